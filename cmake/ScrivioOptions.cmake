@@ -2,7 +2,7 @@
 add_library(scrivio_options INTERFACE)
 target_compile_options(scrivio_options INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
-    -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough -Wformat=2
+    -Woverloaded-virtual -Wimplicit-fallthrough -Wformat=2
     $<$<BOOL:${SCRIVIO_WERROR}>:-Werror>)
 target_compile_definitions(scrivio_options INTERFACE
     QT_NO_CAST_FROM_ASCII

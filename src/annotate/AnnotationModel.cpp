@@ -161,21 +161,22 @@ QStringList familiesFor(TextDesign design)
 QFont fontFor(TextDesign design, double size, bool bold)
 {
     // Looking families up is slow next to a hit test or a frame, and the answer only changes when
-    // fonts are installed, so each family choice is made once.
-    static QHash<TextDesign, QFont> baseFonts;
-    auto base = baseFonts.find(design);
-    if (base == baseFonts.end()) {
-        QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        for (const QString& family : familiesFor(design)) {
-            if (QFontDatabase::hasFamily(family)) {
-                font.setFamilies({family});
+    // fonts are installed, so each design's family is chosen once. Only names are kept: fonts must
+    // not outlive the application object.
+    static QHash<TextDesign, QString> chosen;
+    auto family = chosen.find(design);
+    if (family == chosen.end()) {
+        QString name = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+        for (const QString& candidate : familiesFor(design)) {
+            if (QFontDatabase::hasFamily(candidate)) {
+                name = candidate;
                 break;
             }
         }
-        font.setStyleHint(QFont::AnyStyle, QFont::PreferAntialias);
-        base = baseFonts.insert(design, font);
+        family = chosen.insert(design, name);
     }
-    QFont font = *base;
+    QFont font(*family);
+    font.setStyleHint(QFont::AnyStyle, QFont::PreferAntialias);
     font.setPixelSize(std::max(1, qRound(size)));
     font.setWeight(bold ? QFont::ExtraBold : QFont::Medium);
     return font;

@@ -21,7 +21,49 @@ if [[ ! -x "$bin" ]]; then
     exit 1
 fi
 
+# $1 as one Exec argument of a desktop entry. Quoted only when it must be: xdg-open without a
+# desktop environment runs the first word of Exec as it stands, quotes included.
+desktop_quote() {
+    case $1 in
+        *[[:space:]\"\'\\\<\>~\|\&\;\$\*\?#\(\)\`]*) ;;
+        *)
+            printf '%s' "${1//%/%%}"
+            return
+            ;;
+    esac
+    # Backslashes count twice: once for the quoting, once for the string value.
+    local out='' c i
+    for ((i = 0; i < ${#1}; i++)); do
+        c=${1:i:1}
+        case $c in
+            \\) out+="\\\\\\\\" ;;
+            \"|\`|\$) out+="\\\\$c" ;;
+            %) out+='%%' ;;
+            *) out+=$c ;;
+        esac
+    done
+    printf '"%s"' "$out"
+}
+
+# Lets xdg-open hand scrivio:, quelvix: and norbello: URLs to this build, for this user.
+register_url_handler() {
+    command -v xdg-mime >/dev/null 2>&1 || return 0
+    local apps=${XDG_DATA_HOME:-$HOME/.local/share}/applications line scheme
+    mkdir -p "$apps"
+    while IFS= read -r line; do
+        [[ $line == Exec=* ]] && line="Exec=$(desktop_quote "$bin") %u"
+        printf '%s\n' "$line"
+    done <"$root/data/scrivio.desktop" >"$apps/scrivio.desktop"
+    for scheme in scrivio quelvix norbello; do
+        xdg-mime default scrivio.desktop "x-scheme-handler/$scheme"
+    done
+    if command -v update-desktop-database >/dev/null 2>&1; then
+        update-desktop-database "$apps"
+    fi
+}
+
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+    register_url_handler || echo "run: could not register scrivio.desktop as the URL handler" >&2
     cd "$caller_dir"
     exec "$bin" "$@"
 fi

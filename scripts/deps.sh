@@ -16,10 +16,11 @@ PACKAGES=(
     libxcb-render0-dev libxcb-damage0-dev libxkbcommon-dev libxkbcommon-x11-dev
     libxi-dev libxtst-dev libxext-dev libspng-dev libcanberra-dev
     # private X sessions for the self-check and the end-to-end tests
-    xvfb xauth tigervnc-standalone-server x11-utils x11-xserver-utils
+    xvfb xauth tigervnc-standalone-server x11-utils x11-xserver-utils x11-xkb-utils
     openbox picom trayer xdotool xclip imagemagick xdg-utils dbus-x11
-    # fonts
-    fonts-dejavu-core fonts-dejavu-extra fonts-noto-core fonts-comfortaa
+    desktop-file-utils
+    # fonts and the icon theme the symbols come from
+    fonts-dejavu-core fonts-dejavu-extra fonts-noto-core fonts-comfortaa breeze-icon-theme
 )
 
 # One dpkg-query call for all packages; unknown names are simply absent.

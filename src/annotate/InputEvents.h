@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFlags>
+#include <Qt>
 #include <QPointF>
 #include <QString>
 
@@ -11,6 +12,17 @@ namespace scrivio {
 enum class Modifier { command = 1, shift = 2, option = 4, control = 8 };
 Q_DECLARE_FLAGS(Modifiers, Modifier)
 Q_DECLARE_OPERATORS_FOR_FLAGS(Modifiers)
+
+// Ctrl is the program's command key and Super its control key; Alt is option.
+inline Modifiers modifiersFromQt(Qt::KeyboardModifiers qt)
+{
+    Modifiers m;
+    m.setFlag(Modifier::command, qt.testFlag(Qt::ControlModifier));
+    m.setFlag(Modifier::shift, qt.testFlag(Qt::ShiftModifier));
+    m.setFlag(Modifier::option, qt.testFlag(Qt::AltModifier));
+    m.setFlag(Modifier::control, qt.testFlag(Qt::MetaModifier));
+    return m;
+}
 
 // A mouse event in canvas points (y up).
 struct PointerEvent {

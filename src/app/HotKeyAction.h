@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EnumTable.h"
+#include "KeyCombo.h"
 
 namespace scrivio {
 
@@ -25,4 +26,12 @@ template <> std::span<const EnumCase<HotKeyAction>> enumCases();
 // The settings key of an action's stored shortcut.
 QString hotKeyPrefsKey(HotKeyAction action);
 
+namespace HotKeyActions {
+
+// The symbol name shown beside the action in menus and the shortcuts list.
+QString symbol(HotKeyAction action);
+// Ctrl+Alt and a letter (⌃⌥), used while nothing is stored for the action.
+KeyCombo defaultCombo(HotKeyAction action);
+
+} // namespace HotKeyActions
 } // namespace scrivio

@@ -1,5 +1,7 @@
+#include "app/AppDelegate.h"
 #include "app/Log.h"
 #include "app/Prefs.h"
+#include "app/SingleInstance.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -27,21 +29,39 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Scrivio"));
     QApplication::setApplicationVersion(QStringLiteral(SCRIVIO_VERSION));
+    QApplication::setQuitOnLastWindowClosed(false);
 
     QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A presenter's toolkit: drawing over the screen and more."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption printPrefsOption(QStringLiteral("print-prefs"),
                                               QStringLiteral("Print every registered setting and its value."));
+    const QCommandLineOption settingsOption(QStringLiteral("settings"),
+                                            QStringLiteral("Open the settings window after start-up."));
     parser.addOption(printPrefsOption);
+    parser.addOption(settingsOption);
+    parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("scrivio:// URLs to handle."),
+                                 QStringLiteral("[url...]"));
     parser.process(app);
 
-    Prefs::registerDefaults();
     if (parser.isSet(printPrefsOption)) {
+        Prefs::registerDefaults();
         printPrefs();
         return 0;
     }
-    Log::info(QStringLiteral("launched v") + QApplication::applicationVersion());
-    printPrefs();
-    return 0;
+
+    const QStringList urls = parser.positionalArguments();
+    SingleInstance instance;
+    if (!instance.claim()) {
+        // Another Scrivio runs for this user: hand it the URLs (or the reopen) and leave.
+        return instance.forward(urls) ? 0 : 1;
+    }
+
+    AppDelegate delegate(QApplication::arguments());
+    QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, &AppDelegate::handleUrls);
+    QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::reopen);
+    delegate.launched();
+    delegate.handleUrls(urls);
+    return QApplication::exec();
 }

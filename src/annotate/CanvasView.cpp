@@ -1,0 +1,161 @@
+#include "CanvasView.h"
+
+#include "CanvasTextEditor.h"
+#include "app/Geometry.h"
+#include "app/Screens.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <QWindow>
+
+namespace scrivio {
+
+namespace {
+
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+           key == Qt::Key_Super_L || key == Qt::Key_Super_R || key == Qt::Key_AltGr || key == Qt::Key_CapsLock;
+}
+
+} // namespace
+
+CanvasView::CanvasView(AnnotateState& state, CanvasServices services, QWidget* parent)
+    : QWidget(parent), m_canvas(std::make_unique<Canvas>(QSizeF(), state, std::move(services)))
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setCursor(Qt::CrossCursor);
+    m_canvas->setHost(this);
+    connect(m_canvas.get(), &Canvas::needsDisplay, this, qOverload<>(&QWidget::update));
+}
+
+CanvasView::~CanvasView()
+{
+    // Commit what is being typed while the view can still host it; then forget the host.
+    m_canvas->commitText();
+    m_canvas->setHost(nullptr);
+}
+
+QPointF CanvasView::toCanvas(QPointF viewPoint) const
+{
+    return geo::flipY(viewPoint, height());
+}
+QPointF CanvasView::toView(QPointF canvasPoint) const
+{
+    return geo::flipY(canvasPoint, height());
+}
+
+bool CanvasView::isKeyWindow() const
+{
+    return window()->isActiveWindow();
+}
+
+void CanvasView::makeKeyAndFocus()
+{
+    window()->activateWindow();
+    setFocus(Qt::MouseFocusReason);
+}
+
+std::optional<CanvasHost::Placement> CanvasView::placement() const
+{
+    const QWindow* handle = window()->windowHandle();
+    if (!handle || !handle->screen() || !isVisible())
+        return std::nullopt;
+    const QRect global(mapToGlobal(QPoint(0, 0)), size());
+    return Placement{Screens::toGlobal(QRectF(global)).topLeft(), Screens::displayID(handle->screen())};
+}
+
+bool CanvasView::isPrimaryButtonDown() const
+{
+    return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+}
+
+std::unique_ptr<TextEditor> CanvasView::createTextEditor()
+{
+    return std::make_unique<CanvasTextEditor>(*m_canvas, this);
+}
+
+void CanvasView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    m_painter.paint(painter, *m_canvas);
+}
+
+void CanvasView::resizeEvent(QResizeEvent*)
+{
+    m_canvas->setSize(size());
+}
+
+PointerEvent CanvasView::pointerEvent(const QMouseEvent* event, int clickCount) const
+{
+    return {toCanvas(event->position()), clickCount, modifiersFromQt(event->modifiers())};
+}
+
+void CanvasView::mousePressEvent(QMouseEvent* event)
+{
+    m_clickCount = 1;
+    if (event->button() == Qt::LeftButton)
+        m_canvas->mouseDown(pointerEvent(event, 1));
+    else if (event->button() == Qt::RightButton)
+        m_canvas->rightMouseDown(pointerEvent(event, 1));
+}
+
+void CanvasView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Qt reports the second press of a double click as its own event.
+    m_clickCount = 2;
+    if (event->button() == Qt::LeftButton)
+        m_canvas->mouseDown(pointerEvent(event, 2));
+    else if (event->button() == Qt::RightButton)
+        m_canvas->rightMouseDown(pointerEvent(event, 2));
+}
+
+void CanvasView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons().testFlag(Qt::LeftButton))
+        m_canvas->mouseDragged(pointerEvent(event, m_clickCount));
+    else
+        m_canvas->mouseMoved(toCanvas(event->position()));
+}
+
+void CanvasView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_canvas->mouseUp(pointerEvent(event, m_clickCount));
+}
+
+void CanvasView::wheelEvent(QWheelEvent* event)
+{
+    const QPoint angle = event->angleDelta();
+    m_canvas->scrollWheel({toCanvas(event->position()), double(angle.y()), modifiersFromQt(event->modifiers())});
+}
+
+void CanvasView::leaveEvent(QEvent*)
+{
+    m_canvas->mouseExited();
+}
+
+void CanvasView::keyPressEvent(QKeyEvent* event)
+{
+    if (isModifierKey(event->key())) {
+        m_canvas->flagsChanged();
+        return;
+    }
+    const KeyEvent key{0, event->text(), event->text(), modifiersFromQt(event->modifiers()), event->isAutoRepeat()};
+    if (!m_canvas->keyDown(key))
+        QWidget::keyPressEvent(event);
+}
+
+void CanvasView::keyReleaseEvent(QKeyEvent* event)
+{
+    if (isModifierKey(event->key()))
+        m_canvas->flagsChanged();
+    QWidget::keyReleaseEvent(event);
+}
+
+} // namespace scrivio

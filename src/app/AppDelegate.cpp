@@ -1,0 +1,103 @@
+#include "AppDelegate.h"
+
+#include "AppUpdater.h"
+#include "Features.h"
+#include "HotKeyCenter.h"
+#include "KeyNames.h"
+#include "Log.h"
+#include "Prefs.h"
+#include "StatusMenu.h"
+#include "UrlAction.h"
+#include "extras/Toast.h"
+#include "platform/Platform.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+namespace scrivio {
+
+AppDelegate::AppDelegate(QStringList arguments, QObject* parent) : QObject(parent), m_arguments(std::move(arguments))
+{
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::launched()
+{
+    Prefs::registerDefaults();
+
+    m_statusMenu = std::make_unique<StatusMenu>(StatusMenu::Commands{
+        {},
+        {},
+        [this] { checkForUpdates(); },
+        [] { QCoreApplication::quit(); },
+    });
+
+    KeyboardLayout& layout = Platform::instance().keyboard();
+    KeyNames::setLayoutProvider([&layout](quint16 keyCode) { return layout.character(keyCode); });
+    HotKeyCenter& hotKeys = HotKeyCenter::shared();
+    hotKeys.onAction = [](HotKeyAction action) { Features::perform(action); };
+    hotKeys.installHandler();
+    hotKeys.registerAll();
+
+    // Writes come in bursts (a state change writes several keys); react once per turn of the loop.
+    connect(Prefs::notifier(), &PrefsNotifier::changed, this, [this] {
+        if (m_preferenceChangeQueued)
+            return;
+        m_preferenceChangeQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_preferenceChangeQueued = false;
+            preferencesChanged();
+        });
+    });
+    watchScreens();
+
+    Log::info(QStringLiteral("launched v") + QCoreApplication::applicationVersion());
+    if (m_arguments.contains(QStringLiteral("--settings")))
+        openSettings();
+}
+
+void AppDelegate::preferencesChanged()
+{
+    if (m_statusMenu)
+        m_statusMenu->updateVisibility();
+}
+
+void AppDelegate::watchScreens()
+{
+    auto watch = [this](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, &AppDelegate::screensChanged);
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        watch(screen);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this, watch](QScreen* screen) {
+        watch(screen);
+        screensChanged();
+    });
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &AppDelegate::screensChanged);
+}
+
+void AppDelegate::screensChanged() { Log::info(QStringLiteral("displays changed")); }
+
+void AppDelegate::handleUrls(const QStringList& urls)
+{
+    scrivio::handleUrls(urls, {[this] { openSettings(); }, [](HotKeyAction action) { Features::perform(action); }});
+}
+
+void AppDelegate::reopen() { openSettings(); }
+
+void AppDelegate::openSettings() { Log::info(QStringLiteral("settings window: not available yet")); }
+
+void AppDelegate::checkForUpdates()
+{
+    const AppUpdater::UpdateCheck check = AppUpdater::checkForUpdates();
+    if (check.kind == AppUpdater::UpdateCheck::Kind::openPage)
+        QDesktopServices::openUrl(check.page);
+    else
+        Toast::show(check.message, QStringLiteral("info.circle"));
+}
+
+} // namespace scrivio

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace scrivio {
+
+// One Scrivio per user. The first launch serves a local socket that only this user can reach; a
+// later launch hands its URLs over (or, with none, asks the running one to reopen) and exits.
+//
+// Messages are lines of UTF-8: "url <url>" or "reopen", then an empty line. The server drops a
+// connection that sends anything else, too much, or too slowly.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int maxUrls = 32;
+    static constexpr qsizetype maxMessageBytes = 64 * 1024;
+
+    // The socket at defaultPath().
+    explicit SingleInstance(QObject* parent = nullptr);
+    SingleInstance(QString socketPath, QObject* parent);
+    ~SingleInstance() override;
+
+    // "scrivio-<uid>" in $XDG_RUNTIME_DIR, else in the temporary folder.
+    static QString defaultPath();
+    QString socketPath() const { return m_path; }
+
+    // True when this process is the first one: it now serves the socket (or runs alone when it
+    // cannot). False when another instance of this user answered; forward() then talks to it.
+    bool claim();
+    // Sends the URLs, or a reopen request when there are none, to the instance that answered
+    // claim(). Returns whether the message was written in full within two seconds.
+    bool forward(const QStringList& urls);
+
+Q_SIGNALS:
+    void urlsReceived(const QStringList& urls);
+    void reopenRequested();
+
+private:
+    bool connectToRunning();
+    bool listen();
+    void acceptConnections();
+    void serve(QLocalSocket* socket);
+
+    QString m_path;
+    QLocalServer* m_server = nullptr;
+    QLocalSocket* m_running = nullptr;
+};
+
+} // namespace scrivio

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/WindowSystem.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QWindow>
+
+namespace scrivio {
+
+// Records what features ask of the window system, and answers pointer and compositor questions
+// with values a test sets. Records of a window go away with the window.
+class FakeWindowSystem final : public WindowSystem {
+public:
+    struct Record {
+        QPointer<QWindow> window;
+        std::optional<Level> level;
+        bool clickThrough = false;
+        std::optional<QRegion> inputRegion;
+        QRegion visibleShape;
+        bool neverCaptured = false;
+    };
+
+    void addOverlay(QWindow* window, Level level) override;
+    void removeOverlay(QWindow* window) override;
+    void raiseOverlays() override { ++m_raiseCount; }
+
+    void setClickThrough(QWindow* window, bool clickThrough) override;
+    void setInputRegion(QWindow* window, const QRegion& region) override;
+    void setVisibleShape(QWindow* window, const QRegion& region) override;
+    void setNeverCaptured(QWindow* window, bool never) override;
+
+    bool hasCompositor() const override { return m_compositor; }
+
+    void takeKeyboard(QWindow* window) override { m_keyboard = window; }
+    std::optional<quint64> activeWindow() const override { return m_activeWindow; }
+    bool activateWindow(quint64 windowID) override;
+
+    QPointF pointerLocation() const override { return m_pointer; }
+    bool isPrimaryButtonDown() const override { return m_buttonDown; }
+
+    // What was recorded for the window; a default record when nothing was.
+    Record record(const QWindow* window) const;
+    QList<QWindow*> overlays() const;
+    int raiseCount() const { return m_raiseCount; }
+    QWindow* keyboardWindow() const { return m_keyboard; }
+    QList<quint64> activations() const { return m_activations; }
+
+    void setCompositor(bool running) { m_compositor = running; }
+    void setPointer(QPointF globalPoint, bool primaryButtonDown = false)
+    {
+        m_pointer = globalPoint;
+        m_buttonDown = primaryButtonDown;
+    }
+    // activateWindow succeeds for this window only while it is the active one or listed as alive.
+    void setActiveWindow(std::optional<quint64> windowID) { m_activeWindow = windowID; }
+    void setLiveWindows(QList<quint64> windowIDs) { m_liveWindows = std::move(windowIDs); }
+
+private:
+    Record& recordFor(QWindow* window);
+
+    QList<Record> m_records;
+    int m_raiseCount = 0;
+    QPointer<QWindow> m_keyboard;
+    bool m_compositor = true;
+    QPointF m_pointer;
+    bool m_buttonDown = false;
+    std::optional<quint64> m_activeWindow;
+    QList<quint64> m_liveWindows;
+    QList<quint64> m_activations;
+};
+
+} // namespace scrivio

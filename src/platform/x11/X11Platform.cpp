@@ -1,0 +1,34 @@
+#include "X11Platform.h"
+
+#include "X11HotKeyGrabber.h"
+#include "X11KeyboardLayout.h"
+#include "X11Sounds.h"
+#include "X11WindowSystem.h"
+
+namespace scrivio {
+
+X11Platform::X11Platform()
+    : m_windows(std::make_unique<X11WindowSystem>()), m_hotKeys(std::make_unique<X11HotKeyGrabber>()),
+      m_keyboard(std::make_unique<X11KeyboardLayout>()), m_sounds(std::make_unique<X11Sounds>())
+{}
+
+X11Platform::~X11Platform() = default;
+
+WindowSystem& X11Platform::windows()
+{
+    return *m_windows;
+}
+HotKeyGrabber& X11Platform::hotKeys()
+{
+    return *m_hotKeys;
+}
+KeyboardLayout& X11Platform::keyboard()
+{
+    return *m_keyboard;
+}
+Sounds& X11Platform::sounds()
+{
+    return *m_sounds;
+}
+
+} // namespace scrivio

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <memory>
+
+namespace scrivio {
+
+class X11WindowSystem;
+class X11HotKeyGrabber;
+class X11KeyboardLayout;
+class X11Sounds;
+
+// The services of an X11 session; each keeps a connection of its own next to Qt's.
+class X11Platform final : public Platform {
+public:
+    X11Platform();
+    ~X11Platform() override;
+
+    QString name() const override { return QStringLiteral("x11"); }
+    WindowSystem& windows() override;
+    HotKeyGrabber& hotKeys() override;
+    KeyboardLayout& keyboard() override;
+    Sounds& sounds() override;
+
+    // With the X11 types, for what only X11 code asks (the windows captures leave out).
+    X11WindowSystem& x11Windows() { return *m_windows; }
+
+private:
+    std::unique_ptr<X11WindowSystem> m_windows;
+    std::unique_ptr<X11HotKeyGrabber> m_hotKeys;
+    std::unique_ptr<X11KeyboardLayout> m_keyboard;
+    std::unique_ptr<X11Sounds> m_sounds;
+};
+
+} // namespace scrivio

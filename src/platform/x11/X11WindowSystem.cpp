@@ -1,0 +1,392 @@
+#include "X11WindowSystem.h"
+
+#include "app/Log.h"
+#include "app/Screens.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <xcb/shape.h>
+
+namespace scrivio {
+
+namespace {
+
+using x11::Owned;
+
+// Another program that also keeps itself on top would otherwise fight us at full speed.
+constexpr auto kMinRestackInterval = std::chrono::milliseconds(20);
+
+// Points to device pixels, widening so that no pixel of the region is lost.
+std::vector<xcb_rectangle_t> devicePixelRects(const QRegion& region, double dpr)
+{
+    std::vector<xcb_rectangle_t> rects;
+    for (const QRect& r : region) {
+        const QRect device = QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr).toAlignedRect();
+        rects.push_back({static_cast<int16_t>(device.x()), static_cast<int16_t>(device.y()),
+                         static_cast<uint16_t>(device.width()), static_cast<uint16_t>(device.height())});
+    }
+    return rects;
+}
+
+// Qt keeps a screen's top-left corner in device pixels and scales only its size.
+QPointF devicePixelsToPoints(QPointF device)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (const QScreen* screen : screens) {
+        const QRect g = screen->geometry();
+        const double dpr = screen->devicePixelRatio();
+        const QRectF native(g.topLeft(), QSizeF(g.size()) * dpr);
+        if (native.contains(device))
+            return QPointF(g.topLeft()) + (device - QPointF(g.topLeft())) / dpr;
+    }
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    return primary ? device / primary->devicePixelRatio() : device;
+}
+
+} // namespace
+
+X11WindowSystem::X11WindowSystem() : m_stackingCheck(std::make_unique<QTimer>())
+{
+    m_stackingCheck->setSingleShot(true);
+    QObject::connect(m_stackingCheck.get(), &QTimer::timeout, [this] { restackIfCovered(); });
+    if (!m_xcb.isValid()) {
+        Log::info(QStringLiteral("window system: no connection to the X server; overlays are not kept on top"));
+        return;
+    }
+    xcb_connection_t* c = m_xcb.get();
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
+    m_hasShape = shape && shape->present;
+    if (!m_hasShape)
+        Log::info(
+            QStringLiteral("window system: the X server has no SHAPE extension; overlays cannot be clicked through"));
+
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, m_xcb.root(), XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+    m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { readEvents(); });
+
+    Log::info(hasCompositor() ? QStringLiteral("compositing manager running: overlays are translucent")
+                              : QStringLiteral("no compositing manager: small overlays fall back to shapes"));
+}
+
+X11WindowSystem::~X11WindowSystem() = default;
+
+xcb_window_t X11WindowSystem::nativeWindow(QWindow* window)
+{
+    if (!window || !m_xcb.isValid())
+        return XCB_WINDOW_NONE;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    // Qt may not have sent the CreateWindow yet, and the server orders requests per connection only.
+    // Ids are reused once windows go, so every call waits; these calls are rare.
+    x11::XcbConnection::syncQt();
+    return id;
+}
+
+void X11WindowSystem::addOverlay(QWindow* window, Level level)
+{
+    const xcb_window_t id = nativeWindow(window);
+    if (id == XCB_WINDOW_NONE)
+        return;
+    m_overlays.removeIf([window](const Overlay& o) { return o.window.isNull() || o.window == window; });
+    m_overlays.append({window, level, m_nextOrder++});
+
+    // A compositor's drop shadow would show around the transparent margins of every overlay.
+    const uint32_t noShadow = 0;
+    xcb_change_property(m_xcb.get(), XCB_PROP_MODE_REPLACE, id, m_xcb.atom("_COMPTON_SHADOW"), XCB_ATOM_CARDINAL, 32, 1,
+                        &noShadow);
+    xcb_flush(m_xcb.get());
+}
+
+void X11WindowSystem::removeOverlay(QWindow* window)
+{
+    m_overlays.removeIf([window](const Overlay& o) { return o.window.isNull() || o.window == window; });
+}
+
+void X11WindowSystem::raiseOverlays()
+{
+    const std::vector<xcb_window_t> order = stackingOrder();
+    if (order.empty())
+        return;
+    // Qt raises a window it shows on its own connection; that must not land after our order.
+    x11::XcbConnection::syncQt();
+    restack(order);
+}
+
+std::vector<xcb_window_t> X11WindowSystem::stackingOrder() const
+{
+    QList<Overlay> overlays = m_overlays;
+    overlays.removeIf([](const Overlay& o) { return o.window.isNull() || !o.window->handle(); });
+    std::sort(overlays.begin(), overlays.end(), [](const Overlay& a, const Overlay& b) {
+        return a.level != b.level ? a.level < b.level : a.order < b.order;
+    });
+    std::vector<xcb_window_t> order;
+    for (const Overlay& o : overlays)
+        order.push_back(static_cast<xcb_window_t>(o.window->winId()));
+    // Our own menus and tooltips open over the overlay they belong to.
+    const QList<QWindow*> windows = QGuiApplication::topLevelWindows();
+    for (const QWindow* w : windows) {
+        if ((w->type() == Qt::Popup || w->type() == Qt::ToolTip) && w->isVisible() && w->handle())
+            order.push_back(static_cast<xcb_window_t>(w->winId()));
+    }
+    return order;
+}
+
+bool X11WindowSystem::isOurs(xcb_window_t window) const
+{
+    return std::any_of(m_overlays.begin(), m_overlays.end(), [window](const Overlay& o) {
+        return !o.window.isNull() && o.window->handle() && static_cast<xcb_window_t>(o.window->winId()) == window;
+    });
+}
+
+void X11WindowSystem::restackIfCovered()
+{
+    const std::vector<xcb_window_t> order = stackingOrder();
+    if (order.empty() || !m_xcb.isValid())
+        return;
+    xcb_connection_t* c = m_xcb.get();
+    const Owned<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, m_xcb.root()), nullptr));
+    if (tree) {
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        const auto count = static_cast<size_t>(xcb_query_tree_children_length(tree.get()));
+        // Bottom to top: we are in place when the topmost children are ours, in order.
+        const bool inPlace =
+            count >= order.size() && std::equal(order.begin(), order.end(), children + (count - order.size()));
+        if (!inPlace)
+            restack(order);
+    }
+    readEvents();
+}
+
+void X11WindowSystem::restack(const std::vector<xcb_window_t>& bottomToTop)
+{
+    if (!m_xcb.isValid() || bottomToTop.empty())
+        return;
+    xcb_connection_t* c = m_xcb.get();
+    const uint32_t top = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c, bottomToTop.front(), XCB_CONFIG_WINDOW_STACK_MODE, &top);
+    for (size_t i = 1; i < bottomToTop.size(); ++i) {
+        const uint32_t values[] = {bottomToTop[i - 1], XCB_STACK_MODE_ABOVE};
+        xcb_configure_window(c, bottomToTop[i], XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+    }
+    xcb_flush(c);
+    m_lastRestack = std::chrono::steady_clock::now();
+}
+
+void X11WindowSystem::scheduleStackingCheck() const
+{
+    if (m_stackingCheck->isActive() || m_overlays.isEmpty())
+        return;
+    const auto since = std::chrono::steady_clock::now() - m_lastRestack;
+    const auto wait = since >= kMinRestackInterval
+                          ? std::chrono::milliseconds(0)
+                          : std::chrono::ceil<std::chrono::milliseconds>(kMinRestackInterval - since);
+    // One check per turn of the event loop, however many windows moved.
+    m_stackingCheck->start(wait);
+}
+
+void X11WindowSystem::readEvents() const
+{
+    if (!m_xcb.isValid())
+        return;
+    xcb_connection_t* c = m_xcb.get();
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+        handleEvent(*event);
+        std::free(event);
+    }
+    if (xcb_connection_has_error(c) && m_notifier && m_notifier->isEnabled()) {
+        m_notifier->setEnabled(false);
+        Log::info(QStringLiteral("window system: lost the connection to the X server"));
+    }
+}
+
+void X11WindowSystem::handleEvent(const xcb_generic_event_t& event) const
+{
+    // Our own restacks come back as ConfigureNotify of our windows: ignoring them is what keeps
+    // restacking from feeding itself. Errors of requests on windows that vanished are expected.
+    switch (event.response_type & 0x7f) {
+    case XCB_CONFIGURE_NOTIFY:
+        if (!isOurs(reinterpret_cast<const xcb_configure_notify_event_t&>(event).window))
+            scheduleStackingCheck();
+        break;
+    case XCB_MAP_NOTIFY:
+        if (!isOurs(reinterpret_cast<const xcb_map_notify_event_t&>(event).window))
+            scheduleStackingCheck();
+        break;
+    case XCB_CIRCULATE_NOTIFY:
+        scheduleStackingCheck();
+        break;
+    default:
+        break;
+    }
+}
+
+void X11WindowSystem::setShape(QWindow* window, quint8 kind, const QRegion& region)
+{
+    const xcb_window_t id = nativeWindow(window);
+    if (id == XCB_WINDOW_NONE || !m_hasShape)
+        return;
+    const std::vector<xcb_rectangle_t> rects = devicePixelRects(region, window->devicePixelRatio());
+    xcb_shape_rectangles(m_xcb.get(), XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
+                         static_cast<uint32_t>(rects.size()), rects.data());
+    xcb_flush(m_xcb.get());
+}
+
+void X11WindowSystem::setClickThrough(QWindow* window, bool clickThrough)
+{
+    if (clickThrough) {
+        setShape(window, XCB_SHAPE_SK_INPUT, QRegion());
+        return;
+    }
+    const xcb_window_t id = nativeWindow(window);
+    if (id == XCB_WINDOW_NONE || !m_hasShape)
+        return;
+    xcb_shape_mask(m_xcb.get(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, id, 0, 0, XCB_PIXMAP_NONE);
+    xcb_flush(m_xcb.get());
+}
+
+void X11WindowSystem::setInputRegion(QWindow* window, const QRegion& region)
+{
+    setShape(window, XCB_SHAPE_SK_INPUT, region);
+}
+
+void X11WindowSystem::setVisibleShape(QWindow* window, const QRegion& region)
+{
+    if (!region.isEmpty()) {
+        setShape(window, XCB_SHAPE_SK_BOUNDING, region);
+        return;
+    }
+    const xcb_window_t id = nativeWindow(window);
+    if (id == XCB_WINDOW_NONE || !m_hasShape)
+        return;
+    xcb_shape_mask(m_xcb.get(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, id, 0, 0, XCB_PIXMAP_NONE);
+    xcb_flush(m_xcb.get());
+}
+
+void X11WindowSystem::setNeverCaptured(QWindow* window, bool never)
+{
+    m_neverCaptured.removeIf([window](const QPointer<QWindow>& w) { return w.isNull() || w == window; });
+    const xcb_window_t id = nativeWindow(window);
+    if (id == XCB_WINDOW_NONE)
+        return;
+    const xcb_atom_t property = m_xcb.atom("_SCRIVIO_NEVER_CAPTURE");
+    if (never) {
+        m_neverCaptured.append(window);
+        const uint32_t one = 1;
+        xcb_change_property(m_xcb.get(), XCB_PROP_MODE_REPLACE, id, property, XCB_ATOM_CARDINAL, 32, 1, &one);
+    } else {
+        xcb_delete_property(m_xcb.get(), id, property);
+    }
+    xcb_flush(m_xcb.get());
+}
+
+QList<quint32> X11WindowSystem::neverCapturedWindows() const
+{
+    QList<quint32> ids;
+    for (const QPointer<QWindow>& w : m_neverCaptured) {
+        if (!w.isNull() && w->handle())
+            ids.append(static_cast<quint32>(w->winId()));
+    }
+    return ids;
+}
+
+bool X11WindowSystem::hasCompositor() const
+{
+    if (!m_xcb.isValid())
+        return false;
+    xcb_connection_t* c = m_xcb.get();
+    const std::string selection = "_NET_WM_CM_S" + std::to_string(m_xcb.screenNumber());
+    const Owned<xcb_get_selection_owner_reply_t> reply(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, m_xcb.atom(selection)), nullptr));
+    readEvents();
+    return reply && reply->owner != XCB_WINDOW_NONE;
+}
+
+void X11WindowSystem::takeKeyboard(QWindow* window)
+{
+    const xcb_window_t id = nativeWindow(window);
+    if (id == XCB_WINDOW_NONE)
+        return;
+    // No window manager hands focus to an override-redirect window: take it ourselves. The window
+    // must be mapped for that, and Qt may have sent the map only just now.
+    x11::XcbConnection::syncQt();
+    xcb_set_input_focus(m_xcb.get(), XCB_INPUT_FOCUS_POINTER_ROOT, id, XCB_CURRENT_TIME);
+    xcb_flush(m_xcb.get());
+    window->requestActivate();
+}
+
+std::optional<quint64> X11WindowSystem::activeWindow() const
+{
+    if (!m_xcb.isValid())
+        return std::nullopt;
+    xcb_connection_t* c = m_xcb.get();
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(c, 0, m_xcb.root(), m_xcb.atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1);
+    const Owned<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
+    readEvents();
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+        return std::nullopt;
+    const xcb_window_t window = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+    if (window == XCB_WINDOW_NONE)
+        return std::nullopt;
+    return window;
+}
+
+bool X11WindowSystem::activateWindow(quint64 windowID)
+{
+    if (!m_xcb.isValid() || windowID == 0 || windowID > UINT32_MAX)
+        return false;
+    xcb_connection_t* c = m_xcb.get();
+    const auto window = static_cast<xcb_window_t>(windowID);
+    xcb_generic_error_t* error = nullptr;
+    const Owned<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), &error));
+    std::free(error);
+    readEvents();
+    if (!attributes)
+        return false;
+
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = m_xcb.atom("_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 2; // a request on the user's behalf, as a pager makes it
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, m_xcb.root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+    return true;
+}
+
+QPointF X11WindowSystem::pointerLocation() const
+{
+    if (!m_xcb.isValid())
+        return {};
+    xcb_connection_t* c = m_xcb.get();
+    const Owned<xcb_query_pointer_reply_t> reply(
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, m_xcb.root()), nullptr));
+    readEvents();
+    if (!reply)
+        return {};
+    return Screens::toGlobal(devicePixelsToPoints(QPointF(reply->root_x, reply->root_y)));
+}
+
+bool X11WindowSystem::isPrimaryButtonDown() const
+{
+    if (!m_xcb.isValid())
+        return false;
+    xcb_connection_t* c = m_xcb.get();
+    const Owned<xcb_query_pointer_reply_t> reply(
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, m_xcb.root()), nullptr));
+    readEvents();
+    return reply && (reply->mask & XCB_KEY_BUT_MASK_BUTTON_1);
+}
+
+} // namespace scrivio

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "XcbConnection.h"
+#include "platform/WindowSystem.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWindow>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+class QSocketNotifier;
+class QTimer;
+
+namespace scrivio {
+
+// Overlays on X11. X has no window levels: our overlays are override-redirect children of the root,
+// restacked in level order on top of everything else, and restacked again whenever the root reports
+// that another window was mapped or restacked above them. Shapes, focus and the pointer go through
+// a private XCB connection; everything passed in and out is in points, XCB wants device pixels.
+//
+// A window given here is named by its native id when the call is made; if Qt recreates a native
+// window, give it again.
+class X11WindowSystem final : public WindowSystem {
+public:
+    X11WindowSystem();
+    ~X11WindowSystem() override;
+
+    void addOverlay(QWindow* window, Level level) override;
+    void removeOverlay(QWindow* window) override;
+    void raiseOverlays() override;
+
+    void setClickThrough(QWindow* window, bool clickThrough) override;
+    void setInputRegion(QWindow* window, const QRegion& region) override;
+    // An empty region removes the shape: the whole window shows again.
+    void setVisibleShape(QWindow* window, const QRegion& region) override;
+    void setNeverCaptured(QWindow* window, bool never) override;
+
+    bool hasCompositor() const override;
+
+    void takeKeyboard(QWindow* window) override;
+    std::optional<quint64> activeWindow() const override;
+    bool activateWindow(quint64 windowID) override;
+
+    QPointF pointerLocation() const override;
+    bool isPrimaryButtonDown() const override;
+
+    // The X ids of the windows our captures leave out; each also carries _SCRIVIO_NEVER_CAPTURE = 1.
+    QList<quint32> neverCapturedWindows() const;
+
+private:
+    struct Overlay {
+        QPointer<QWindow> window;
+        Level level;
+        quint64 order; // later is in front within a level
+    };
+
+    xcb_window_t nativeWindow(QWindow* window);
+    std::vector<xcb_window_t> stackingOrder() const;
+    bool isOurs(xcb_window_t window) const;
+    void restackIfCovered();
+    void restack(const std::vector<xcb_window_t>& bottomToTop);
+    void scheduleStackingCheck() const;
+    void readEvents() const;
+    void handleEvent(const xcb_generic_event_t& event) const;
+    void setShape(QWindow* window, quint8 kind, const QRegion& region);
+
+    // Mutable: reading the pointer or a property can queue events that must still be looked at.
+    mutable x11::XcbConnection m_xcb;
+    bool m_hasShape = false;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::unique_ptr<QTimer> m_stackingCheck;
+    std::chrono::steady_clock::time_point m_lastRestack;
+    QList<Overlay> m_overlays;
+    QList<QPointer<QWindow>> m_neverCaptured;
+    quint64 m_nextOrder = 0;
+};
+
+} // namespace scrivio

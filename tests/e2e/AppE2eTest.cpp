@@ -1,0 +1,112 @@
+#include "E2eSupport.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace scrivio::e2e {
+namespace {
+
+TEST(AppE2eTest, LaunchesOnceAndTakesUrlsFromLaterLaunches)
+{
+    App app;
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("launched v"))) << app.log().join(u'\n').toStdString();
+
+    EXPECT_EQ(app.runAgain({QStringLiteral("scrivio://bogus")}), 0);
+    EXPECT_TRUE(app.waitForLog(QStringLiteral("unknown url action: bogus")));
+
+    EXPECT_EQ(app.runAgain({QStringLiteral("other://timer")}), 0);
+    EXPECT_EQ(app.runAgain({QStringLiteral("scrivio:timer"), QStringLiteral("scrivio:/timer/")}), 0);
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("action timer")));
+    spin(300ms);
+    const QStringList lines = app.log();
+    EXPECT_EQ(lines.count(QStringLiteral("url action: timer")), 2) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.count(QStringLiteral("action timer")), 2);
+    EXPECT_EQ(lines.filter(QStringLiteral("other")).size(), 0) << "a foreign scheme does nothing";
+    EXPECT_TRUE(app.isRunning());
+}
+
+TEST(AppE2eTest, GlobalShortcutReachesUsAndNotTheFocusedWindow)
+{
+    App app;
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("launched v")));
+
+    QLineEdit field;
+    field.setWindowTitle(QStringLiteral("focus target"));
+    field.resize(300, 40);
+    field.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(field.winId())});
+    spin(200ms);
+    xdotool({QStringLiteral("type"), QStringLiteral("x")});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
+    EXPECT_TRUE(app.waitForLog(QStringLiteral("action annotate")));
+    spin(200ms);
+    EXPECT_EQ(field.text(), QStringLiteral("x")) << "the window in front must not see the shortcut";
+}
+
+TEST(AppE2eTest, OneCombinationForTwoActionsFailsOnlyTheLaterOne)
+{
+    App app;
+    {
+        QSettings settings(app.configDir() + QStringLiteral("/Scrivio/Scrivio.conf"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("hotkey.timer"), QByteArray(R"({"keyCode":0,"modifiers":6144})"));
+    }
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("launched v")));
+    EXPECT_TRUE(app.hasLogged(QStringLiteral(R"(hotkeys failed: ["timer"])"))) << app.log().join(u'\n').toStdString();
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
+    EXPECT_TRUE(app.waitForLog(QStringLiteral("action annotate")));
+    EXPECT_FALSE(app.hasLogged(QStringLiteral("action timer")));
+}
+
+// The ids of the viewable windows the process owns (_NET_WM_PID).
+QStringList windowsOf(qint64 pid)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)});
+    search.waitForFinished(5000);
+    return QString::fromUtf8(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+TEST(AppE2eTest, TrayIconOpensTheMenu)
+{
+    QProcess trayer;
+    trayer.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                                            QStringLiteral("right"), QStringLiteral("--widthtype"),
+                                            QStringLiteral("pixel"), QStringLiteral("--width"), QStringLiteral("200")});
+    ASSERT_TRUE(trayer.waitForStarted(5000));
+    spin(1500ms); // the tray host needs a moment to claim its selection
+
+    App app;
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("launched v")));
+    QStringList icons;
+    for (int i = 0; i < 50 && icons.isEmpty(); ++i) {
+        spin(100ms);
+        icons = windowsOf(app.pid());
+    }
+    ASSERT_EQ(icons.size(), 1) << "the tray icon is our one visible window";
+
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), icons[0], QStringLiteral("8"),
+             QStringLiteral("8"), QStringLiteral("click"), QStringLiteral("1")});
+    QStringList shown;
+    for (int i = 0; i < 50 && shown.size() < 2; ++i) {
+        spin(100ms);
+        shown = windowsOf(app.pid());
+    }
+    EXPECT_EQ(shown.size(), 2) << "a click on the icon opens the menu";
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    trayer.terminate();
+    trayer.waitForFinished(2000);
+}
+
+} // namespace
+} // namespace scrivio::e2e

@@ -1,0 +1,152 @@
+#include "E2eSupport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_image.h>
+
+#include <memory>
+
+namespace scrivio::e2e {
+
+QString programPath() { return QStringLiteral(SCRIVIO_PROGRAM); }
+
+App::App(QStringList arguments) : m_arguments(std::move(arguments))
+{
+    m_environment = QProcessEnvironment::systemEnvironment();
+    const QString home = m_home.path();
+    for (const char* sub : {"config", "data", "cache", "runtime"})
+        QDir(home).mkpath(QString::fromLatin1(sub));
+    QFile::setPermissions(home + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    m_environment.insert(QStringLiteral("HOME"), home);
+    m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    m_environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    m_environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+    m_environment.insert(QStringLiteral("QUELVIX_STDOUT"), QString());
+    m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    m_environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    m_process.setProcessEnvironment(m_environment);
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.setProgram(programPath());
+    m_process.setArguments(m_arguments);
+}
+
+App::~App() { stop(); }
+
+bool App::start()
+{
+    m_process.start();
+    return m_process.waitForStarted(5000);
+}
+
+void App::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(3000)) {
+        m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+}
+
+void App::readOutput()
+{
+    m_partial += m_process.readAllStandardOutput();
+    qsizetype end;
+    while ((end = m_partial.indexOf('\n')) >= 0) {
+        QString line = QString::fromUtf8(m_partial.left(end));
+        m_partial.remove(0, end + 1);
+        if (line.startsWith(QStringLiteral("[Quelvix] ")))
+            m_lines << line.mid(10);
+    }
+}
+
+QStringList App::log()
+{
+    readOutput();
+    return m_lines;
+}
+
+bool App::hasLogged(const QString& text)
+{
+    readOutput();
+    for (const QString& line : std::as_const(m_lines))
+        if (line.contains(text))
+            return true;
+    return false;
+}
+
+bool App::waitForLog(const QString& text, std::chrono::milliseconds timeout)
+{
+    QDeadlineTimer deadline(timeout);
+    while (!deadline.hasExpired()) {
+        if (hasLogged(text))
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        m_process.waitForReadyRead(20);
+    }
+    return hasLogged(text);
+}
+
+int App::runAgain(const QStringList& arguments, std::chrono::milliseconds timeout)
+{
+    QProcess second;
+    second.setProcessEnvironment(m_environment);
+    second.start(programPath(), arguments);
+    if (!second.waitForFinished(static_cast<int>(timeout.count()))) {
+        second.kill();
+        second.waitForFinished(1000);
+        return -1;
+    }
+    return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+}
+
+bool xdotool(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QImage grabRoot(const QRect& rect)
+{
+    int screenNumber = 0;
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(nullptr, &screenNumber),
+                                                                             xcb_disconnect);
+    if (xcb_connection_has_error(connection.get()))
+        return {};
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection.get()));
+    for (int i = 0; i < screenNumber; ++i)
+        xcb_screen_next(&it);
+    const xcb_window_t root = it.data->root;
+    xcb_get_image_cookie_t cookie =
+        xcb_get_image(connection.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<int16_t>(rect.x()),
+                      static_cast<int16_t>(rect.y()), static_cast<uint16_t>(rect.width()),
+                      static_cast<uint16_t>(rect.height()), ~0u);
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&free)> reply(xcb_get_image_reply(connection.get(), cookie, nullptr),
+                                                                  free);
+    if (!reply || reply->depth != 24)
+        return {};
+    const uint8_t* data = xcb_get_image_data(reply.get());
+    QImage image(data, rect.width(), rect.height(), rect.width() * 4, QImage::Format_RGB32);
+    return image.copy();
+}
+
+void spin(std::chrono::milliseconds duration)
+{
+    QDeadlineTimer deadline(duration);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+} // namespace scrivio::e2e

@@ -1,14 +1,14 @@
+#include "BenchSupport.h"
 #include "annotate/Canvas.h"
-#include "app/Prefs.h"
 
 #include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
 using namespace scrivio;
+using namespace scrivio::bench;
 
 namespace {
 
@@ -32,62 +32,18 @@ AnnotationItem penStroke(int index, int points)
     return item;
 }
 
-// Pens, rectangles, ellipses, texts and badges spread over a 1920 x 1080 canvas.
-ItemList mixedItems(int count)
+AnnotateState& sharedState()
 {
-    ItemList items;
-    for (int i = 0; i < count; ++i) {
-        AnnotationItem item = penStroke(i, 20);
-        const double x = (i * 37) % 1800 + 40, y = (i * 53) % 1000 + 40;
-        switch (i % 5) {
-        case 1:
-            item.kind = ItemKind::rect;
-            item.points = {{x, y}, {x + 60, y + 30}};
-            break;
-        case 2:
-            item.kind = ItemKind::ellipse;
-            item.points = {{x, y}, {x + 50, y + 50}};
-            break;
-        case 3:
-            item.kind = ItemKind::text;
-            item.points = {{x, y}};
-            item.text = QStringLiteral("Label %1").arg(i);
-            break;
-        case 4:
-            item.kind = ItemKind::step;
-            item.points = {{x, y}};
-            item.number = i;
-            break;
-        default:
-            break;
-        }
-        items.append(share(std::move(item)));
-    }
-    return items;
-}
-
-struct Environment {
-    QTemporaryDir dir;
-    AnnotateState* state;
-    Environment()
-    {
-        Prefs::useConfigDir(dir.path());
-        Prefs::registerDefaults();
-        state = new AnnotateState;
-    }
-};
-
-Environment& environment()
-{
-    static Environment env;
-    return env;
+    environment();
+    static AnnotateState state;
+    return state;
 }
 
 void BM_HistoryMemory(benchmark::State& bench)
 {
     for (auto _ : bench) {
         const double base = liveHeapBytes();
-        auto canvas = std::make_unique<Canvas>(QSizeF(1920, 1080), *environment().state);
+        auto canvas = std::make_unique<Canvas>(QSizeF(1920, 1080), sharedState());
         ItemList items;
         for (int i = 0; i < 1000; ++i)
             items.append(share(penStroke(i, 200)));
@@ -112,7 +68,7 @@ BENCHMARK(BM_HistoryMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_PushUndo(benchmark::State& bench)
 {
-    Canvas canvas(QSizeF(1920, 1080), *environment().state);
+    Canvas canvas(QSizeF(1920, 1080), sharedState());
     canvas.setItems(mixedItems(static_cast<int>(bench.range(0))));
     for (auto _ : bench)
         canvas.pushUndo();
@@ -123,7 +79,7 @@ BENCHMARK(BM_PushUndo)->Arg(1000);
 // where the handles are really copied.
 void BM_PushUndoThenChange(benchmark::State& bench)
 {
-    Canvas canvas(QSizeF(1920, 1080), *environment().state);
+    Canvas canvas(QSizeF(1920, 1080), sharedState());
     canvas.setItems(mixedItems(static_cast<int>(bench.range(0))));
     for (auto _ : bench) {
         canvas.pushUndo();
@@ -136,7 +92,7 @@ BENCHMARK(BM_PushUndoThenChange)->Arg(1000);
 
 void BM_EraserHit(benchmark::State& bench)
 {
-    Canvas canvas(QSizeF(1920, 1080), *environment().state);
+    Canvas canvas(QSizeF(1920, 1080), sharedState());
     ItemList items = mixedItems(static_cast<int>(bench.range(0)));
     // The only item under the eraser is the bottom one, so every item is tested.
     AnnotationItem bottom = penStroke(0, 200);

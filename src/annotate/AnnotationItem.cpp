@@ -15,22 +15,6 @@ namespace scrivio {
 
 using namespace geo;
 
-namespace {
-
-QRectF pointsBox(const QList<QPointF>& points)
-{
-    double x0 = points.front().x(), x1 = x0, y0 = points.front().y(), y1 = y0;
-    for (const QPointF& p : points) {
-        x0 = std::min(x0, p.x());
-        x1 = std::max(x1, p.x());
-        y0 = std::min(y0, p.y());
-        y1 = std::max(y1, p.y());
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
-} // namespace
-
 QRectF AnnotationItem::rect() const
 {
     if (points.isEmpty())
@@ -106,7 +90,7 @@ QRectF AnnotationItem::bounds() const
     case ItemKind::highlighter: {
         if (points.isEmpty())
             return {};
-        return grownBy(pointsBox(points), width);
+        return grownBy(boundingBox(points), width);
     }
     case ItemKind::line:
     case ItemKind::arrow:
@@ -177,7 +161,7 @@ bool AnnotationItem::hit(QPointF p, double tolerance) const
         if (points.size() == 1)
             return distance(p, points.front()) <= allowance;
         // The bounding box is a cheap pass that spares most strokes the segment tests.
-        if (!containsClosed(grownBy(pointsBox(points), allowance), p))
+        if (!containsClosed(grownBy(boundingBox(points), allowance), p))
             return false;
         for (qsizetype i = 1; i < points.size(); ++i)
             if (distanceToSegment(p, points[i - 1], points[i]) <= allowance)

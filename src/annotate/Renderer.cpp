@@ -50,20 +50,6 @@ QColor grey(double white, double alpha = 1)
     return QColor::fromRgbF(w, w, w, static_cast<float>(alpha));
 }
 
-QRectF pointsBox(const QList<QPointF>& points)
-{
-    if (points.isEmpty())
-        return {};
-    double x0 = points.front().x(), x1 = x0, y0 = points.front().y(), y1 = y0;
-    for (const QPointF& p : points) {
-        x0 = std::min(x0, p.x());
-        x1 = std::max(x1, p.x());
-        y0 = std::min(y0, p.y());
-        y1 = std::max(y1, p.y());
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 QPen strokePen(const AnnotationItem& item)
 {
     QPen pen(item.color, item.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -369,7 +355,7 @@ QRectF extent(const AnnotationItem& item)
     switch (item.kind) {
     case ItemKind::pen:
     case ItemKind::highlighter:
-        return grownBy(pointsBox(item.points), w / 2 + 1);
+        return grownBy(boundingBox(item.points), w / 2 + 1);
     case ItemKind::line:
     case ItemKind::rect:
     case ItemKind::ellipse:

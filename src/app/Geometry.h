@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QPointF>
 #include <QRectF>
 
+#include <algorithm>
 #include <cmath>
 
 // Model geometry is y-up: points with the origin at the bottom-left of a canvas (or of the primary
@@ -65,6 +67,21 @@ inline double distance(QPointF a, QPointF b)
 inline QRectF spanning(QPointF a, QPointF b)
 {
     return {std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::abs(b.x() - a.x()), std::abs(b.y() - a.y())};
+}
+
+// The smallest rectangle holding every point; the null rectangle for none.
+inline QRectF boundingBox(const QList<QPointF>& points)
+{
+    if (points.isEmpty())
+        return {};
+    double x0 = points.front().x(), x1 = x0, y0 = points.front().y(), y1 = y0;
+    for (const QPointF& p : points) {
+        x0 = std::min(x0, p.x());
+        x1 = std::max(x1, p.x());
+        y0 = std::min(y0, p.y());
+        y1 = std::max(y1, p.y());
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 inline double distanceToSegment(QPointF p, QPointF a, QPointF b)

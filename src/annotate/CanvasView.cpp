@@ -2,7 +2,9 @@
 
 #include "CanvasTextEditor.h"
 #include "app/Geometry.h"
+#include "app/KeyNames.h"
 #include "app/Screens.h"
+#include "platform/Platform.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -19,6 +21,50 @@ bool isModifierKey(int key)
 {
     return key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta ||
            key == Qt::Key_Super_L || key == Qt::Key_Super_R || key == Qt::Key_AltGr || key == Qt::Key_CapsLock;
+}
+
+// The program's own (US-layout position) key code: from the physical key where the platform knows
+// it, otherwise from the key Qt names, which is what the offscreen tests send.
+int programKeyCode(const QKeyEvent& event)
+{
+    if (event.nativeScanCode() != 0) {
+        if (const std::optional<quint32> code =
+                Platform::instance().keyboard().keyCodeForScanCode(event.nativeScanCode()))
+            return static_cast<int>(*code);
+    }
+    switch (event.key()) {
+    case Qt::Key_Tab:
+        return 48;
+    case Qt::Key_Backspace:
+        return 51;
+    case Qt::Key_Delete:
+        return 117;
+    case Qt::Key_Escape:
+        return 53;
+    case Qt::Key_Return:
+        return 36;
+    case Qt::Key_Space:
+        return 49;
+    default:
+        break;
+    }
+    const QString typed = event.text().isEmpty() ? QString(QChar(event.key())).toLower() : event.text().toLower();
+    for (quint16 code = 0; code < 128; ++code)
+        if (KeyNames::usLayoutCharacter(code) == typed)
+            return code;
+    return -1;
+}
+
+// The character of the key with Shift applied but no other modifier, as the key commands expect.
+QString charactersIgnoringModifiers(const QKeyEvent& event)
+{
+    const QString text = event.text();
+    if (!text.isEmpty() && text.front().isPrint())
+        return text;
+    const int key = event.key();
+    if (key >= 0x20 && key < 0x7f)
+        return QString(QChar(key)).toLower();
+    return {};
 }
 
 } // namespace
@@ -80,9 +126,20 @@ std::unique_ptr<TextEditor> CanvasView::createTextEditor()
     return std::make_unique<CanvasTextEditor>(*m_canvas, this);
 }
 
+void CanvasView::setBackdrop(const QImage& picture)
+{
+    m_backdrop = picture;
+    update();
+}
+
 void CanvasView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    if (!m_backdrop.isNull()) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(rect(), m_backdrop);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     m_painter.paint(painter, *m_canvas);
 }
 
@@ -146,7 +203,8 @@ void CanvasView::keyPressEvent(QKeyEvent* event)
         m_canvas->flagsChanged();
         return;
     }
-    const KeyEvent key{0, event->text(), event->text(), modifiersFromQt(event->modifiers()), event->isAutoRepeat()};
+    const KeyEvent key{programKeyCode(*event), event->text(), charactersIgnoringModifiers(*event),
+                       modifiersFromQt(event->modifiers()), event->isAutoRepeat()};
     if (!m_canvas->keyDown(key))
         QWidget::keyPressEvent(event);
 }

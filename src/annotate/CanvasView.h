@@ -3,6 +3,7 @@
 #include "Canvas.h"
 #include "CanvasPainter.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <memory>
@@ -23,6 +24,9 @@ public:
     // Canvas points (y up) from view coordinates (y down), and back.
     QPointF toCanvas(QPointF viewPoint) const;
     QPointF toView(QPointF canvasPoint) const;
+
+    // A still picture of the display painted under the drawings, for screens without a compositor.
+    void setBackdrop(const QImage& picture);
 
     bool isKeyWindow() const override;
     void makeKeyAndFocus() override;
@@ -48,6 +52,7 @@ private:
     std::unique_ptr<Canvas> m_canvas;
     CanvasPainter m_painter;
     int m_clickCount = 1;
+    QImage m_backdrop;
 };
 
 } // namespace scrivio

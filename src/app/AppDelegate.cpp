@@ -8,6 +8,7 @@
 #include "Prefs.h"
 #include "StatusMenu.h"
 #include "UrlAction.h"
+#include "annotate/AnnotateController.h"
 #include "extras/Toast.h"
 #include "platform/Platform.h"
 
@@ -19,9 +20,7 @@
 
 namespace scrivio {
 
-AppDelegate::AppDelegate(QStringList arguments, QObject* parent) : QObject(parent), m_arguments(std::move(arguments))
-{
-}
+AppDelegate::AppDelegate(QStringList arguments, QObject* parent) : QObject(parent), m_arguments(std::move(arguments)) {}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -80,16 +79,26 @@ void AppDelegate::watchScreens()
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, &AppDelegate::screensChanged);
 }
 
-void AppDelegate::screensChanged() { Log::info(QStringLiteral("displays changed")); }
+void AppDelegate::screensChanged()
+{
+    Log::info(QStringLiteral("displays changed"));
+    AnnotateController::shared().screensChanged();
+}
 
 void AppDelegate::handleUrls(const QStringList& urls)
 {
     scrivio::handleUrls(urls, {[this] { openSettings(); }, [](HotKeyAction action) { Features::perform(action); }});
 }
 
-void AppDelegate::reopen() { openSettings(); }
+void AppDelegate::reopen()
+{
+    openSettings();
+}
 
-void AppDelegate::openSettings() { Log::info(QStringLiteral("settings window: not available yet")); }
+void AppDelegate::openSettings()
+{
+    Log::info(QStringLiteral("settings window: not available yet"));
+}
 
 void AppDelegate::checkForUpdates()
 {

@@ -11,6 +11,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace scrivio::Symbols {
@@ -134,6 +135,62 @@ void pointerWithRays(QPainter& p)
     p.drawLine(QPointF(0.6, 7.4), QPointF(2.6, 7.4));
 }
 
+void filledSquare(QPainter& p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawRoundedRect(QRectF(2, 2, 12, 12), 2, 2);
+}
+
+void filledRectangle(QPainter& p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawRoundedRect(QRectF(1, 3.5, 14, 9), 1.8, 1.8);
+}
+
+void insetFilledRectangle(QPainter& p)
+{
+    outlinePen(p, 1.3);
+    p.drawRoundedRect(QRectF(1.2, 3.2, 13.6, 9.6), 1.8, 1.8);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawRoundedRect(QRectF(3.6, 5.6, 8.8, 4.8), 0.8, 0.8);
+}
+
+void threeLines(QPainter& p)
+{
+    outlinePen(p, 1.6);
+    for (const double y : {4.0, 8.0, 12.0})
+        p.drawLine(QPointF(2.5, y), QPointF(13.5, y));
+}
+
+void circleInCircle(QPainter& p)
+{
+    ring(p);
+    p.drawEllipse(kCentre, 3.2, 3.2);
+}
+
+void viewfinder(QPainter& p)
+{
+    outlinePen(p, 1.4);
+    const double a = 1.5, b = 14.5, l = 4;
+    p.drawPolyline(std::array<QPointF, 3>{QPointF(a, a + l), QPointF(a, a), QPointF(a + l, a)}.data(), 3);
+    p.drawPolyline(std::array<QPointF, 3>{QPointF(b - l, a), QPointF(b, a), QPointF(b, a + l)}.data(), 3);
+    p.drawPolyline(std::array<QPointF, 3>{QPointF(b, b - l), QPointF(b, b), QPointF(b - l, b)}.data(), 3);
+    p.drawPolyline(std::array<QPointF, 3>{QPointF(a + l, b), QPointF(a, b), QPointF(a, b - l)}.data(), 3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawEllipse(kCentre, 2.6, 2.6);
+}
+
+void pointerClicking(QPainter& p)
+{
+    pointerWithRays(p);
+    outlinePen(p, 1.3);
+    p.drawLine(QPointF(13.5, 5.5), QPointF(15.2, 4.6));
+}
+
 struct Entry {
     QStringView name;
     QStringView icon; // a freedesktop icon name, empty when only the glyph serves
@@ -182,6 +239,14 @@ const Entry kTable[] = {
     {u"info.circle", u"", infoInCircle},
     {u"power", u"system-shutdown", nullptr},
     {u"pencil.tip.crop.circle", u"", pencilInCircle},
+    {u"circle.circle", u"", circleInCircle},
+    {u"square.fill", u"", filledSquare},
+    {u"rectangle.fill", u"", filledRectangle},
+    {u"rectangle.inset.filled", u"", insetFilledRectangle},
+    {u"line.3.horizontal", u"", threeLines},
+    {u"camera.viewfinder", u"", viewfinder},
+    {u"arrow.up.left.and.arrow.down.right", u"view-fullscreen", nullptr},
+    {u"cursorarrow.click.2", u"", pointerClicking},
 };
 
 const Entry* find(QStringView name)

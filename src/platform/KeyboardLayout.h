@@ -11,6 +11,9 @@ class KeyboardLayout {
 public:
     virtual ~KeyboardLayout() = default;
     virtual std::optional<QString> character(quint16 keyCode) const = 0;
+    // The program's key code of a key event's native scan code; none when the system has no
+    // physical key codes (the offscreen tests).
+    virtual std::optional<quint32> keyCodeForScanCode(quint32 scanCode) const = 0;
 };
 
 } // namespace scrivio

@@ -2,6 +2,7 @@
 
 #include "HotKeyGrabber.h"
 #include "KeyboardLayout.h"
+#include "ScreenGrabber.h"
 #include "Sounds.h"
 #include "WindowSystem.h"
 
@@ -22,6 +23,8 @@ public:
     virtual HotKeyGrabber& hotKeys() = 0;
     virtual KeyboardLayout& keyboard() = 0;
     virtual Sounds& sounds() = 0;
+    // Screen captures that leave chosen windows out; the platform makes it before any overlay shows.
+    virtual ScreenGrabber& capture() = 0;
 
     static Platform& instance();
     // Replaces the instance (tests); the previous one is destroyed.

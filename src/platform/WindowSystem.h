@@ -47,6 +47,12 @@ public:
     // The pointer in global points (y up from the bottom-left of the primary display).
     virtual QPointF pointerLocation() const = 0;
     virtual bool isPrimaryButtonDown() const = 0;
+    virtual bool isAnyButtonDown() const = 0;
+
+    // Keyboard state wherever the focus is: a key (the program's key code) held now, and the
+    // Caps Lock latch.
+    virtual bool isKeyDown(quint32 keyCode) const = 0;
+    virtual bool isCapsLockOn() const = 0;
 };
 
 } // namespace scrivio

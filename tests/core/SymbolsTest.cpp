@@ -1,6 +1,7 @@
 #include "app/Symbols.h"
 
 #include "annotate/AnnotationModel.h"
+#include "app/HotKeyAction.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,12 @@ TEST(SymbolsTest, EveryKnownNameGivesASymbolInTheAskedColour)
     QStringList names = Symbols::names();
     for (const EnumCase<AnnotateTool>& tool : enumCases<AnnotateTool>())
         EXPECT_TRUE(names.contains(Tools::symbol(tool.value))) << Tools::symbol(tool.value).toStdString();
+    // The menu shows every action's symbol; toasts name theirs.
+    for (const EnumCase<HotKeyAction>& action : enumCases<HotKeyAction>())
+        EXPECT_TRUE(names.contains(HotKeyActions::symbol(action.value))) << rawValue(action.value).toStdString();
+    for (const char* toast : {"square.fill", "line.3.horizontal", "cursorarrow.click.2", "doc.on.doc",
+                              "doc.on.clipboard", "checkmark.circle", "paintpalette", "timer", "trash"})
+        EXPECT_TRUE(names.contains(QString::fromLatin1(toast))) << toast;
 
     const QColor colour(0x0A84FF);
     for (const QString& name : std::as_const(names)) {

@@ -42,6 +42,7 @@ public:
     FakeKeyboardLayout();
 
     std::optional<QString> character(quint16 keyCode) const override;
+    std::optional<quint32> keyCodeForScanCode(quint32) const override { return std::nullopt; }
 
     void setCharacter(quint16 keyCode, const QString& character) { m_characters.insert(keyCode, character); }
     void clear() { m_characters.clear(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeHotKeys.h"
+#include "FakeScreenGrabber.h"
 #include "FakeSounds.h"
 #include "FakeWindowSystem.h"
 #include "platform/Platform.h"
@@ -15,17 +16,20 @@ public:
     HotKeyGrabber& hotKeys() override { return m_hotKeys; }
     KeyboardLayout& keyboard() override { return m_keyboard; }
     Sounds& sounds() override { return m_sounds; }
+    ScreenGrabber& capture() override { return m_capture; }
 
     FakeWindowSystem& fakeWindows() { return m_windows; }
     FakeHotKeyGrabber& fakeHotKeys() { return m_hotKeys; }
     FakeKeyboardLayout& fakeKeyboard() { return m_keyboard; }
     FakeSounds& fakeSounds() { return m_sounds; }
+    FakeScreenGrabber& fakeCapture() { return m_capture; }
 
 private:
     FakeWindowSystem m_windows;
     FakeHotKeyGrabber m_hotKeys;
     FakeKeyboardLayout m_keyboard;
     FakeSounds m_sounds;
+    FakeScreenGrabber m_capture;
 };
 
 } // namespace scrivio

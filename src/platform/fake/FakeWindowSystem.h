@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QWindow>
 
 namespace scrivio {
@@ -39,6 +40,19 @@ public:
 
     QPointF pointerLocation() const override { return m_pointer; }
     bool isPrimaryButtonDown() const override { return m_buttonDown; }
+    bool isAnyButtonDown() const override { return m_buttonDown || m_otherButtonDown; }
+    bool isKeyDown(quint32 keyCode) const override { return m_keysDown.contains(keyCode); }
+    bool isCapsLockOn() const override { return m_capsLock; }
+
+    void setOtherButtonDown(bool down) { m_otherButtonDown = down; }
+    void setKeyDown(quint32 keyCode, bool down)
+    {
+        if (down)
+            m_keysDown.insert(keyCode);
+        else
+            m_keysDown.remove(keyCode);
+    }
+    void setCapsLock(bool on) { m_capsLock = on; }
 
     // What was recorded for the window; a default record when nothing was.
     Record record(const QWindow* window) const;
@@ -65,6 +79,9 @@ private:
     QPointer<QWindow> m_keyboard;
     bool m_compositor = true;
     QPointF m_pointer;
+    QSet<quint32> m_keysDown;
+    bool m_otherButtonDown = false;
+    bool m_capsLock = false;
     bool m_buttonDown = false;
     std::optional<quint64> m_activeWindow;
     QList<quint64> m_liveWindows;

@@ -126,4 +126,11 @@ std::optional<QString> X11KeyboardLayout::character(quint16 keyCode) const
     return text;
 }
 
+std::optional<quint32> X11KeyboardLayout::keyCodeForScanCode(quint32 scanCode) const
+{
+    if (scanCode > 255)
+        return std::nullopt;
+    return KeyCodeTable::keyCode(static_cast<quint8>(scanCode));
+}
+
 } // namespace scrivio

@@ -23,6 +23,7 @@ public:
     Q_DISABLE_COPY_MOVE(X11KeyboardLayout)
 
     std::optional<QString> character(quint16 keyCode) const override;
+    std::optional<quint32> keyCodeForScanCode(quint32 scanCode) const override;
 
 private:
     void selectEvents();

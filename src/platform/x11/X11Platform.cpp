@@ -2,6 +2,7 @@
 
 #include "X11HotKeyGrabber.h"
 #include "X11KeyboardLayout.h"
+#include "X11ScreenGrabber.h"
 #include "X11Sounds.h"
 #include "X11WindowSystem.h"
 
@@ -9,7 +10,8 @@ namespace scrivio {
 
 X11Platform::X11Platform()
     : m_windows(std::make_unique<X11WindowSystem>()), m_hotKeys(std::make_unique<X11HotKeyGrabber>()),
-      m_keyboard(std::make_unique<X11KeyboardLayout>()), m_sounds(std::make_unique<X11Sounds>())
+      m_keyboard(std::make_unique<X11KeyboardLayout>()), m_sounds(std::make_unique<X11Sounds>()),
+      m_capture(std::make_unique<X11ScreenGrabber>())
 {}
 
 X11Platform::~X11Platform() = default;
@@ -29,6 +31,10 @@ KeyboardLayout& X11Platform::keyboard()
 Sounds& X11Platform::sounds()
 {
     return *m_sounds;
+}
+ScreenGrabber& X11Platform::capture()
+{
+    return *m_capture;
 }
 
 } // namespace scrivio

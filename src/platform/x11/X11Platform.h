@@ -10,6 +10,7 @@ class X11WindowSystem;
 class X11HotKeyGrabber;
 class X11KeyboardLayout;
 class X11Sounds;
+class X11ScreenGrabber;
 
 // The services of an X11 session; each keeps a connection of its own next to Qt's.
 class X11Platform final : public Platform {
@@ -22,6 +23,7 @@ public:
     HotKeyGrabber& hotKeys() override;
     KeyboardLayout& keyboard() override;
     Sounds& sounds() override;
+    ScreenGrabber& capture() override;
 
     // With the X11 types, for what only X11 code asks (the windows captures leave out).
     X11WindowSystem& x11Windows() { return *m_windows; }
@@ -31,6 +33,7 @@ private:
     std::unique_ptr<X11HotKeyGrabber> m_hotKeys;
     std::unique_ptr<X11KeyboardLayout> m_keyboard;
     std::unique_ptr<X11Sounds> m_sounds;
+    std::unique_ptr<X11ScreenGrabber> m_capture;
 };
 
 } // namespace scrivio

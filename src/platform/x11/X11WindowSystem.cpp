@@ -1,5 +1,6 @@
 #include "X11WindowSystem.h"
 
+#include "KeyCodeTable.h"
 #include "app/Log.h"
 #include "app/Screens.h"
 
@@ -378,15 +379,42 @@ QPointF X11WindowSystem::pointerLocation() const
     return Screens::toGlobal(devicePixelsToPoints(QPointF(reply->root_x, reply->root_y)));
 }
 
-bool X11WindowSystem::isPrimaryButtonDown() const
+quint16 X11WindowSystem::pointerMask() const
 {
     if (!m_xcb.isValid())
-        return false;
+        return 0;
     xcb_connection_t* c = m_xcb.get();
     const Owned<xcb_query_pointer_reply_t> reply(
         xcb_query_pointer_reply(c, xcb_query_pointer(c, m_xcb.root()), nullptr));
     readEvents();
-    return reply && (reply->mask & XCB_KEY_BUT_MASK_BUTTON_1);
+    return reply ? reply->mask : 0;
+}
+
+bool X11WindowSystem::isPrimaryButtonDown() const
+{
+    return pointerMask() & XCB_KEY_BUT_MASK_BUTTON_1;
+}
+
+bool X11WindowSystem::isAnyButtonDown() const
+{
+    return pointerMask() & (XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3 |
+                            XCB_KEY_BUT_MASK_BUTTON_4 | XCB_KEY_BUT_MASK_BUTTON_5);
+}
+
+bool X11WindowSystem::isCapsLockOn() const
+{
+    return pointerMask() & XCB_KEY_BUT_MASK_LOCK;
+}
+
+bool X11WindowSystem::isKeyDown(quint32 keyCode) const
+{
+    const std::optional<quint8> xKeycode = KeyCodeTable::xKeycode(keyCode);
+    if (!xKeycode || !m_xcb.isValid())
+        return false;
+    xcb_connection_t* c = m_xcb.get();
+    const Owned<xcb_query_keymap_reply_t> keymap(xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr));
+    readEvents();
+    return keymap && (keymap->keys[*xKeycode / 8] & (1u << (*xKeycode % 8)));
 }
 
 } // namespace scrivio

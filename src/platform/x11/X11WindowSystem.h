@@ -46,6 +46,9 @@ public:
 
     QPointF pointerLocation() const override;
     bool isPrimaryButtonDown() const override;
+    bool isAnyButtonDown() const override;
+    bool isKeyDown(quint32 keyCode) const override;
+    bool isCapsLockOn() const override;
 
     // The X ids of the windows our captures leave out; each also carries _SCRIVIO_NEVER_CAPTURE = 1.
     QList<quint32> neverCapturedWindows() const;
@@ -64,6 +67,7 @@ private:
     void restack(const std::vector<xcb_window_t>& bottomToTop);
     void scheduleStackingCheck() const;
     void readEvents() const;
+    quint16 pointerMask() const;
     void handleEvent(const xcb_generic_event_t& event) const;
     void setShape(QWindow* window, quint8 kind, const QRegion& region);
 

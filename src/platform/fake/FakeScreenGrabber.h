@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/ScreenGrabber.h"
+
+#include <QList>
+
+#include <mutex>
+
+namespace scrivio {
+
+// Answers captures from a picture of the whole desktop that a test sets (black where it has none),
+// or fails them with a reason, and records what was asked.
+class FakeScreenGrabber final : public ScreenGrabber {
+public:
+    struct Request {
+        QRect rect;
+        QList<quint64> excluding;
+        bool excludingApp = false;
+    };
+
+    Result grab(const QRect& rect, const QList<quint64>& excluding, bool excludingApp) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_requests.append({rect, excluding, excludingApp});
+        if (!m_failure.isEmpty())
+            return {{}, m_failure};
+        if (rect.isEmpty())
+            return {{}, QStringLiteral("the area is empty")};
+        QImage image(rect.size(), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        const QRect part = rect & QRect(QPoint(0, 0), m_desktop.size());
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            for (int x = part.left(); x <= part.right(); ++x)
+                image.setPixel(x - rect.x(), y - rect.y(), m_desktop.pixel(x, y));
+        }
+        return {image, {}};
+    }
+    bool isAvailable() const override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_failure.isEmpty();
+    }
+
+    void setDesktop(const QImage& desktop)
+    {
+        std::lock_guard lock(m_mutex);
+        m_desktop = desktop.convertToFormat(QImage::Format_RGB32);
+    }
+    // A non-empty reason makes every capture fail with it.
+    void setFailure(const QString& reason)
+    {
+        std::lock_guard lock(m_mutex);
+        m_failure = reason;
+    }
+    QList<Request> requests() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_requests;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QImage m_desktop;
+    QString m_failure;
+    QList<Request> m_requests;
+};
+
+} // namespace scrivio

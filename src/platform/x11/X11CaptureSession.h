@@ -1,0 +1,100 @@
+#pragma once
+
+#include "X11TopLevels.h"
+#include "XcbConnection.h"
+#include "XcbIdPool.h"
+#include "XcbImageReader.h"
+#include "platform/ScreenGrabber.h"
+
+#include <QRect>
+#include <QString>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+#include <xcb/render.h>
+#include <xcb/xfixes.h>
+
+namespace scrivio::x11 {
+
+class XcbCheckedRequests;
+
+// One connection to the X server and everything captures keep on it.
+//
+// From its start the session holds an automatic redirect of the root's children: the server then
+// keeps every top-level window's contents in a pixmap of its own, whatever covers it. Any number
+// of clients may hold automatic redirects next to a compositing manager's manual one, and ours
+// outlives the manager's. A capture draws the desktop again from those pixmaps, leaving out the
+// windows it was asked to: bottom to top with Render (opaque windows copied, translucent ones
+// blended), each clipped to its shape minus what opaque windows above it cover, over the wallpaper.
+//
+// The overlay window of the Composite extension is never asked for: without a compositing
+// manager that would map a window that blacks out the screen.
+class X11CaptureSession {
+public:
+    X11CaptureSession();
+    ~X11CaptureSession();
+    X11CaptureSession(const X11CaptureSession&) = delete;
+    X11CaptureSession& operator=(const X11CaptureSession&) = delete;
+
+    // Why captures cannot work here (no server, or Composite, Render or XFixes missing); empty
+    // when they can.
+    QString unavailableReason() const { return m_unavailable; }
+    // The connection failed or broke: a new session is needed.
+    bool isLost() const;
+    int fileDescriptor() const;
+
+    // Takes in what the server reported since the last call.
+    void processEvents();
+    ScreenGrabber::Result capture(const QRect& rect, const QList<quint64>& excluding, bool excludingApp);
+
+    // Cuts the connection as a server that went away would.
+    void breakConnection();
+
+private:
+    struct Format {
+        xcb_render_pictformat_t id = 0;
+        bool hasAlpha = false;
+    };
+    struct Layer {
+        X11TopLevels::Window* window;
+        bool blend;
+        xcb_xfixes_region_t visible = 0;
+    };
+
+    bool checkExtensions();
+    void readFormats();
+    void handle(const xcb_generic_event_t& event);
+    ScreenGrabber::Result attempt(const QRect& rect, const QList<quint64>& excluding, bool excludingApp,
+                                  std::vector<xcb_window_t>& failed);
+    std::vector<Layer> chooseLayers(const std::vector<xcb_window_t>& stack, const QRect& rect,
+                                    const QList<quint64>& excluding, bool excludingApp, XcbCheckedRequests& checks);
+    void cull(std::vector<Layer>& layers, xcb_xfixes_region_t area, xcb_xfixes_region_t background,
+              XcbCheckedRequests& checks);
+    void paint(const std::vector<Layer>& layers, const QRect& rect, xcb_xfixes_region_t background);
+    void ensureTarget(QSize size);
+    void refreshWallpaper(XcbCheckedRequests& checks);
+    xcb_xfixes_region_t newRegion(const QRect& rect = {});
+    void dropRegion(xcb_xfixes_region_t region);
+
+    XcbConnection m_xcb;
+    std::unique_ptr<XcbIdPool> m_ids;
+    std::unique_ptr<X11TopLevels> m_topLevels;
+    std::unique_ptr<XcbImageReader> m_reader;
+    QString m_unavailable;
+    uint8_t m_xfixesEvents = 0;
+    std::unordered_map<xcb_visualid_t, Format> m_formats;
+    Format m_rootFormat;
+    uint8_t m_rootDepth = 0;
+    QSize m_rootSize;
+
+    xcb_pixmap_t m_target = 0;
+    xcb_render_picture_t m_targetPicture = 0;
+    QSize m_targetSize;
+
+    xcb_atom_t m_wallpaperAtom = XCB_ATOM_NONE;
+    xcb_render_picture_t m_wallpaper = 0;
+    bool m_wallpaperDue = true;
+};
+
+} // namespace scrivio::x11

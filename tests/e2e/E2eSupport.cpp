@@ -4,6 +4,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+#include <QThread>
+#include <QWidget>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_image.h>
@@ -147,6 +151,120 @@ void spin(std::chrono::milliseconds duration)
     QDeadlineTimer deadline(duration);
     while (!deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    QDeadlineTimer deadline(timeout);
+    while (!deadline.hasExpired()) {
+        if (condition())
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(20);
+    }
+    return condition();
+}
+
+QRgb rootPixel(QPoint point)
+{
+    const QImage image = grabRoot(QRect(point, QSize(1, 1)));
+    return image.isNull() ? qRgb(0, 0, 0) : image.pixel(0, 0);
+}
+
+bool isNear(QRgb pixel, const QColor& expected, int tolerance)
+{
+    return std::abs(qRed(pixel) - expected.red()) <= tolerance &&
+           std::abs(qGreen(pixel) - expected.green()) <= tolerance &&
+           std::abs(qBlue(pixel) - expected.blue()) <= tolerance;
+}
+
+bool waitForPixel(QPoint point, const QColor& colour, std::chrono::milliseconds timeout)
+{
+    return waitUntil([&] { return isNear(rootPixel(point), colour); }, timeout);
+}
+
+bool waitForPixelNot(QPoint point, const QColor& colour, std::chrono::milliseconds timeout)
+{
+    return waitUntil([&] { return !isNear(rootPixel(point), colour); }, timeout);
+}
+
+QByteArray commandOutput(const QString& program, const QStringList& arguments, std::chrono::milliseconds timeout)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(static_cast<int>(timeout.count()))) {
+        process.kill();
+        process.waitForFinished(1000);
+        return {};
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    return process.readAllStandardOutput();
+}
+
+QList<quint64> visibleWindowsOf(qint64 pid)
+{
+    const QByteArray output =
+        commandOutput(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                  QStringLiteral("--pid"), QString::number(pid)});
+    QList<quint64> windows;
+    for (const QByteArray& line : output.split('\n')) {
+        bool ok = false;
+        const quint64 id = line.trimmed().toULongLong(&ok);
+        if (ok)
+            windows.append(id);
+    }
+    return windows;
+}
+
+QRect windowGeometry(quint64 window)
+{
+    const QString info =
+        QString::fromUtf8(commandOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)}));
+    auto field = [&info](const char* name) {
+        const QRegularExpression pattern(QString::fromLatin1(name) + QStringLiteral(":\\s*(-?\\d+)"));
+        const QRegularExpressionMatch match = pattern.match(info);
+        return match.hasMatch() ? match.captured(1).toInt() : 0;
+    };
+    return {field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height")};
+}
+
+void typeKeys(const QString& keys)
+{
+    xdotool({QStringLiteral("key"), keys});
+}
+
+void movePointer(QPoint point)
+{
+    xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+}
+
+void dragPointer(QPoint from, QPoint to, const QString& heldKey)
+{
+    if (!heldKey.isEmpty())
+        xdotool({QStringLiteral("keydown"), heldKey});
+    movePointer(from);
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int i = 1; i <= 8; ++i)
+        movePointer(from + (to - from) * i / 8);
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    if (!heldKey.isEmpty())
+        xdotool({QStringLiteral("keyup"), heldKey});
+}
+
+std::unique_ptr<QWidget> showColourWindow(const QRect& geometry, const QColor& colour)
+{
+    auto window = std::make_unique<QWidget>();
+    window->setWindowTitle(QStringLiteral("colour ") + colour.name());
+    window->setAutoFillBackground(true);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, colour);
+    window->setPalette(palette);
+    window->setGeometry(geometry);
+    window->show();
+    if (QTest::qWaitForWindowExposed(window.get()))
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())});
+    return window;
 }
 
 } // namespace scrivio::e2e

@@ -1,11 +1,17 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
+#include <QList>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <functional>
+#include <memory>
+
+class QWidget;
 
 // End-to-end tests drive the real program on the X display they run on (scripts/xsession.sh starts
 // one): each App gets a private home and XDG folders, its log is read from standard output, and it
@@ -54,5 +60,33 @@ bool xdotool(const QStringList& arguments);
 QImage grabRoot(const QRect& rect);
 // Keeps processing events for a while (windows need the event loop to map and paint).
 void spin(std::chrono::milliseconds duration);
+
+// Processes events until the condition holds; false when the timeout passed first.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 3s);
+
+// One pixel of the root window; black when it could not be read.
+QRgb rootPixel(QPoint point);
+// Every channel within the tolerance: the server and the compositor may round a colour.
+bool isNear(QRgb pixel, const QColor& expected, int tolerance = 24);
+// Polls the root window until the pixel is near the colour, or is no longer near it.
+bool waitForPixel(QPoint point, const QColor& colour, std::chrono::milliseconds timeout = 3s);
+bool waitForPixelNot(QPoint point, const QColor& colour, std::chrono::milliseconds timeout = 3s);
+
+// Standard output of a program run to its end; empty when it failed or did not finish in time.
+QByteArray commandOutput(const QString& program, const QStringList& arguments, std::chrono::milliseconds timeout = 5s);
+
+// The viewable top-level windows of a process, as X window ids.
+QList<quint64> visibleWindowsOf(qint64 pid);
+// A window's rectangle in root coordinates (device pixels), or an empty one.
+QRect windowGeometry(quint64 window);
+
+// xdotool key with a key sequence such as "ctrl+shift+z".
+void typeKeys(const QString& keys);
+void movePointer(QPoint point);
+// A press, eight moves and a release with the first button, holding the key (e.g. "shift") meanwhile.
+void dragPointer(QPoint from, QPoint to, const QString& heldKey = {});
+
+// A managed, plain window of one colour that the test shows, activates and keeps until it goes.
+std::unique_ptr<QWidget> showColourWindow(const QRect& geometry, const QColor& colour);
 
 } // namespace scrivio::e2e

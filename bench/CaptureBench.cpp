@@ -76,25 +76,27 @@ struct Desk {
     QList<quint64> excluding;
 };
 
+// Made on first use, after the application; gone before it.
+std::unique_ptr<Desk> g_desk;
+
 Desk& desk()
 {
-    static Desk d = [] {
-        Desk made;
-        Platform::instance(); // the capture's redirect, before anything is shown
-        for (int i = 0; i < 10; ++i) {
-            made.windows.push_back(
-                std::make_unique<TextWindow>(QRect(40 + (i % 5) * 360, 60 + (i / 5) * 480, 560, 420), i));
-            made.windows.back()->show();
-        }
-        made.canvas = std::make_unique<Canvas>(QGuiApplication::primaryScreen()->geometry());
-        made.canvas->show();
-        made.excluding = {static_cast<quint64>(made.canvas->winId())};
-        QDeadlineTimer settle(1500);
-        while (!settle.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return made;
-    }();
-    return d;
+    if (g_desk)
+        return *g_desk;
+    g_desk = std::make_unique<Desk>();
+    Platform::instance(); // the capture's redirect, before anything is shown
+    for (int i = 0; i < 10; ++i) {
+        g_desk->windows.push_back(
+            std::make_unique<TextWindow>(QRect(40 + (i % 5) * 360, 60 + (i / 5) * 480, 560, 420), i));
+        g_desk->windows.back()->show();
+    }
+    g_desk->canvas = std::make_unique<Canvas>(QGuiApplication::primaryScreen()->geometry());
+    g_desk->canvas->show();
+    g_desk->excluding = {static_cast<quint64>(g_desk->canvas->winId())};
+    QDeadlineTimer settle(1500);
+    while (!settle.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return *g_desk;
 }
 
 void BM_CaptureExcluding(benchmark::State& state, QRect rect)
@@ -158,5 +160,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    scrivio::g_desk.reset();
     return 0;
 }

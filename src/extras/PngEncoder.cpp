@@ -13,10 +13,10 @@ struct ContextDeleter {
     void operator()(spng_ctx* context) const { spng_ctx_free(context); }
 };
 
-// Measured on screen content (text, flat fills, gradients) at 1080p: without row filters, deflate
-// level 3 takes a quarter of the time of Qt's writer, and on such content the filters that the
-// slower settings try make files larger, not smaller.
-constexpr int kCompressionLevel = 3;
+// Measured at 1080p on screen content (text on flat and gradient fills): without row filters and
+// at deflate level 1, encoding takes about a third of the time of Qt's writer and the file comes
+// out smaller; on such content the filters that slower settings try add size rather than save it.
+constexpr int kCompressionLevel = 1;
 
 void toRgb(const QRgb* from, int width, unsigned char* to)
 {

@@ -321,8 +321,9 @@ TEST_F(Capture, SurvivesWindowsChangingDuringCaptures)
     });
     std::mt19937 random(7);
     std::vector<xcb_window_t> windows;
-    QDeadlineTimer deadline(2s);
-    while (!deadline.hasExpired()) {
+    constexpr int kCaptures = 40;
+    QDeadlineTimer deadline(60s); // only against a hang: the loop ends after kCaptures captures
+    while (captures < kCaptures && !deadline.hasExpired()) {
         const QRect rect(static_cast<int>(random() % 1000), static_cast<int>(random() % 700),
                          static_cast<int>(random() % 300) + 1, static_cast<int>(random() % 300) + 1);
         switch (random() % 4) {
@@ -351,7 +352,7 @@ TEST_F(Capture, SurvivesWindowsChangingDuringCaptures)
     }
     stop = true;
     capturing.join();
-    EXPECT_GT(captures.load(), 20);
+    EXPECT_GE(captures.load(), kCaptures);
     EXPECT_EQ(failures.load(), 0);
 
     for (const xcb_window_t window : windows)

@@ -3,6 +3,7 @@
 #include "platform/ScreenGrabber.h"
 
 #include <QList>
+#include <QPainter>
 
 #include <mutex>
 
@@ -28,11 +29,7 @@ public:
             return {{}, QStringLiteral("the area is empty")};
         QImage image(rect.size(), QImage::Format_RGB32);
         image.fill(Qt::black);
-        const QRect part = rect & QRect(QPoint(0, 0), m_desktop.size());
-        for (int y = part.top(); y <= part.bottom(); ++y) {
-            for (int x = part.left(); x <= part.right(); ++x)
-                image.setPixel(x - rect.x(), y - rect.y(), m_desktop.pixel(x, y));
-        }
+        QPainter(&image).drawImage(QPoint(0, 0), m_desktop, rect);
         return {image, {}};
     }
     bool isAvailable() const override

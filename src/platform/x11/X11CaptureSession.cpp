@@ -74,7 +74,7 @@ bool X11CaptureSession::checkExtensions()
     xcb_prefetch_extension_data(c, &xcb_composite_id);
     xcb_prefetch_extension_data(c, &xcb_render_id);
     xcb_prefetch_extension_data(c, &xcb_xfixes_id);
-    xcb_prefetch_extension_data(c, &xcb_shape_id);
+    xcb_prefetch_extension_data(c, &xcb_shm_id);
     const struct {
         xcb_extension_t* extension;
         const char* name;
@@ -109,8 +109,10 @@ bool X11CaptureSession::checkExtensions()
         if (i == m_xcb.screenNumber())
             screen = it.data;
     }
-    if (!screen)
+    if (!screen) {
+        m_unavailable = QStringLiteral("the X server has no screen %1").arg(m_xcb.screenNumber());
         return false;
+    }
     m_rootDepth = screen->root_depth;
     m_rootSize = QSize(screen->width_in_pixels, screen->height_in_pixels);
     readFormats();

@@ -105,7 +105,7 @@ ScreenGrabber::Result X11ScreenGrabber::grab(const QRect& rect, const QList<quin
     Result result = m_session->capture(rect, excluding, excludingApp);
     if (m_session->isLost()) {
         reconnect();
-        return {{}, QStringLiteral("lost the connection to the X server")};
+        return {{}, result.error.isEmpty() ? QStringLiteral("lost the connection to the X server") : result.error};
     }
     return result;
 }

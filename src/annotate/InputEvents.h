@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QFlags>
-#include <Qt>
 #include <QPointF>
 #include <QString>
+#include <Qt>
 
 namespace scrivio {
 

@@ -59,7 +59,10 @@ StatusMenu::StatusMenu(Commands commands, QObject* parent)
     updateVisibility();
 }
 
-StatusMenu::~StatusMenu() { delete m_menu; }
+StatusMenu::~StatusMenu()
+{
+    delete m_menu;
+}
 
 void StatusMenu::updateVisibility()
 {
@@ -67,7 +70,10 @@ void StatusMenu::updateVisibility()
     m_tray->setVisible(visible);
 }
 
-bool StatusMenu::isVisible() const { return m_tray->isVisible(); }
+bool StatusMenu::isVisible() const
+{
+    return m_tray->isVisible();
+}
 
 void StatusMenu::addFeature(HotKeyAction action)
 {
@@ -75,7 +81,8 @@ void StatusMenu::addFeature(HotKeyAction action)
     if (const std::optional<KeyCombo> combo = HotKeyStore::combo(action))
         title += u'\t' + combo->display(); // shown in the menu's shortcut column; not a key binding
     QAction* item = m_menu->addAction(title);
-    const QImage symbol = Symbols::image(HotKeyActions::symbol(action), 16, m_menu->palette().color(QPalette::WindowText));
+    const QImage symbol =
+        Symbols::image(HotKeyActions::symbol(action), 16, m_menu->palette().color(QPalette::WindowText));
     if (!symbol.isNull())
         item->setIcon(QIcon(QPixmap::fromImage(symbol)));
     item->setData(rawValue(action));

@@ -18,7 +18,7 @@ class StatusMenu : public QObject {
     Q_OBJECT
 public:
     struct Commands {
-        std::function<void()> openSettings;  // none: the item is disabled
+        std::function<void()> openSettings;   // none: the item is disabled
         std::function<void()> openCheatSheet; // none: the item is disabled
         std::function<void()> checkForUpdates;
         std::function<void()> quit;

@@ -9,14 +9,16 @@
 #include <QThread>
 #include <QWidget>
 
+#include <memory>
 #include <xcb/xcb.h>
 #include <xcb/xcb_image.h>
 
-#include <memory>
-
 namespace scrivio::e2e {
 
-QString programPath() { return QStringLiteral(SCRIVIO_PROGRAM); }
+QString programPath()
+{
+    return QStringLiteral(SCRIVIO_PROGRAM);
+}
 
 App::App(QStringList arguments) : m_arguments(std::move(arguments))
 {
@@ -40,7 +42,10 @@ App::App(QStringList arguments) : m_arguments(std::move(arguments))
     m_process.setArguments(m_arguments);
 }
 
-App::~App() { stop(); }
+App::~App()
+{
+    stop();
+}
 
 bool App::start()
 {
@@ -126,19 +131,18 @@ QImage grabRoot(const QRect& rect)
 {
     int screenNumber = 0;
     std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(nullptr, &screenNumber),
-                                                                             xcb_disconnect);
+                                                                            xcb_disconnect);
     if (xcb_connection_has_error(connection.get()))
         return {};
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection.get()));
     for (int i = 0; i < screenNumber; ++i)
         xcb_screen_next(&it);
     const xcb_window_t root = it.data->root;
-    xcb_get_image_cookie_t cookie =
-        xcb_get_image(connection.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<int16_t>(rect.x()),
-                      static_cast<int16_t>(rect.y()), static_cast<uint16_t>(rect.width()),
-                      static_cast<uint16_t>(rect.height()), ~0u);
-    std::unique_ptr<xcb_get_image_reply_t, decltype(&free)> reply(xcb_get_image_reply(connection.get(), cookie, nullptr),
-                                                                  free);
+    xcb_get_image_cookie_t cookie = xcb_get_image(
+        connection.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<int16_t>(rect.x()),
+        static_cast<int16_t>(rect.y()), static_cast<uint16_t>(rect.width()), static_cast<uint16_t>(rect.height()), ~0u);
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&free)> reply(
+        xcb_get_image_reply(connection.get(), cookie, nullptr), free);
     if (!reply || reply->depth != 24)
         return {};
     const uint8_t* data = xcb_get_image_data(reply.get());

@@ -1,5 +1,6 @@
-#include "annotate/CanvasTextEditor.h"
 #include "annotate/CanvasView.h"
+
+#include "annotate/CanvasTextEditor.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

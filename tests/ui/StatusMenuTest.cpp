@@ -1,6 +1,7 @@
+#include "app/StatusMenu.h"
+
 #include "app/HotKeyStore.h"
 #include "app/StatusIcon.h"
-#include "app/StatusMenu.h"
 #include "support/TestSupport.h"
 
 #include <QAction>

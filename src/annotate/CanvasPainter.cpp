@@ -54,6 +54,45 @@ bool isFading(const AnnotationItem& item, double delay, double now)
     return item.autoErase && now - item.createdAt > delay;
 }
 
+QSize devicePixels(QSizeF size, double dpr)
+{
+    return {static_cast<int>(std::ceil(size.width() * dpr)), static_cast<int>(std::ceil(size.height() * dpr))};
+}
+
+// A long freehand draft costs most of a frame to stroke, while a frame mostly shows only its end. The
+// smooth path's piece around sample i lies within the box of samples i-1 to i+1, so the path through
+// the samples from two before the first piece that reaches the area up to one after the last draws the
+// same pixels there; a dashed stroke keeps all its samples, its dashes count from the first. None when
+// the draft does not reach the area.
+std::optional<AnnotationItem> partShownIn(const AnnotationItem& draft, const QRectF& area)
+{
+    const QList<QPointF>& points = draft.points;
+    const qsizetype n = points.size();
+    const bool freehand = draft.kind == ItemKind::pen || draft.kind == ItemKind::highlighter;
+    if (!freehand || draft.dashed || n < 8)
+        return draft;
+    // Half the pen, and antialiasing and the flattening of curves.
+    const double reach = draft.width / 2 + 2;
+    const auto pieceReaches = [&](qsizetype i) {
+        const QPointF a = points[i - 1], b = points[i], c = points[std::min(i + 1, n - 1)];
+        const QRectF box(QPointF(std::min({a.x(), b.x(), c.x()}), std::min({a.y(), b.y(), c.y()})),
+                         QPointF(std::max({a.x(), b.x(), c.x()}), std::max({a.y(), b.y(), c.y()})));
+        return grownBy(box, reach).intersects(area);
+    };
+    qsizetype first = 1;
+    while (first < n && !pieceReaches(first))
+        ++first;
+    if (first == n)
+        return std::nullopt;
+    qsizetype last = n - 1;
+    while (last > first && !pieceReaches(last))
+        --last;
+    AnnotationItem part = draft;
+    const qsizetype from = std::max<qsizetype>(first - 2, 0);
+    part.points = points.mid(from, std::min(last + 1, n - 1) - from + 1);
+    return part;
+}
+
 bool showsIndicator(const Canvas& canvas)
 {
     return Prefs::boolFor(Pref::annotateToolIndicator) && canvas.mouseLocation() && canvas.editor() == nullptr &&
@@ -106,7 +145,7 @@ void drawIndicator(QPainter& p, QPointF pointer, const AnnotateState& state, dou
 
 } // namespace
 
-void CanvasPainter::paint(QPainter& painter, const Canvas& canvas)
+void CanvasPainter::paint(QPainter& painter, const Canvas& canvas, const QRectF& exposed)
 {
     const AnnotateState& state = canvas.state();
     const Board board = state.board();
@@ -115,8 +154,7 @@ void CanvasPainter::paint(QPainter& painter, const Canvas& canvas)
     const double now = canvas.clock().wall();
     const QSizeF size = canvas.size();
     const double dpr = painter.device()->devicePixelRatio();
-    const QSize pixels(static_cast<int>(std::ceil(size.width() * dpr)),
-                       static_cast<int>(std::ceil(size.height() * dpr)));
+    const QSize pixels = devicePixels(size, dpr);
 
     // Items that have begun to fade are drawn every frame on top of the layer, whatever their place in
     // the stack: a fade lasts half a second, and this spares rebuilding the layer on each of its frames
@@ -132,8 +170,11 @@ void CanvasPainter::paint(QPainter& painter, const Canvas& canvas)
     }
     updateLayer(settled, board, shadow, pixels, dpr, size.height());
 
+    const QRect shown = exposed.isEmpty()
+                            ? m_layer.rect()
+                            : QRectF(exposed.topLeft() * dpr, exposed.size() * dpr).toAlignedRect() & m_layer.rect();
     painter.save();
-    painter.drawImage(QPointF(0, 0), m_layer);
+    painter.drawImage(QRectF(QPointF(shown.topLeft()) / dpr, QSizeF(shown.size()) / dpr), m_layer, QRectF(shown));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -153,8 +194,12 @@ void CanvasPainter::paint(QPainter& painter, const Canvas& canvas)
         if (const ItemRef selected = canvas.item(*id))
             drawFrame(painter, grownBy(selected->bounds(), 4));
     }
-    if (const std::optional<AnnotationItem>& draft = canvas.draft())
-        Renderer::draw(painter, *draft, false);
+    if (const std::optional<AnnotationItem>& draft = canvas.draft()) {
+        if (exposed.isEmpty())
+            Renderer::draw(painter, *draft, false);
+        else if (const std::optional<AnnotationItem> part = partShownIn(*draft, flipY(exposed, size.height())))
+            Renderer::draw(painter, *part, false);
+    }
     if (const std::optional<AnnotationItem> live = canvas.editorItem()) {
         if (!live->text.isEmpty())
             Renderer::draw(painter, *live, shadow);
@@ -168,6 +213,26 @@ void CanvasPainter::paint(QPainter& painter, const Canvas& canvas)
     if (showsIndicator(canvas))
         drawIndicator(painter, *canvas.mouseLocation(), state, dpr);
     painter.restore();
+}
+
+bool CanvasPainter::isLayerCurrent(const Canvas& canvas, double dpr) const
+{
+    const Board board = canvas.state().board();
+    const bool shadow = Prefs::boolFor(Pref::annotateShadow) && board == Board::none;
+    if (m_layer.isNull() || board != m_board || shadow != m_shadow || dpr != m_dpr ||
+        devicePixels(canvas.size(), dpr) != m_layer.size())
+        return false;
+    const double delay = Prefs::doubleFor(Pref::annotateAutoEraseDelay);
+    const double now = canvas.clock().wall();
+    qsizetype held = 0;
+    for (const ItemRef& item : canvas.items()) {
+        if (isFading(*item, delay, now))
+            continue;
+        if (held == m_layerItems.size() || m_layerItems[held].get() != item.get())
+            return false;
+        ++held;
+    }
+    return held == m_layerItems.size();
 }
 
 void CanvasPainter::updateLayer(const ItemList& settled, Board board, bool shadow, QSize pixels, double dpr,
@@ -221,6 +286,28 @@ void CanvasPainter::drawIntoLayer(qsizetype from, bool shadow, double height)
 
 QRectF CanvasPainter::dirtyRect(const Canvas& canvas)
 {
+    const QRectF draft = draftRect(canvas);
+    const QRectF rest = dirtyRectWithoutDraft(canvas);
+    return draft.isEmpty() ? rest : rest.isEmpty() ? draft : draft.united(rest);
+}
+
+QRectF CanvasPainter::draftRect(const Canvas& canvas, qsizetype shown)
+{
+    const std::optional<AnnotationItem>& draft = canvas.draft();
+    if (!draft)
+        return {};
+    const bool freehand = draft->kind == ItemKind::pen || draft->kind == ItemKind::highlighter;
+    if (!freehand || shown <= 0 || shown > draft->points.size())
+        return flipY(Renderer::dirtyRect(*draft, false), canvas.size().height());
+    // The smooth path runs through the midpoints between samples: appending samples changes it only
+    // from the midpoint between the last two shown, inside the hull of those two and the new ones.
+    AnnotationItem end = *draft;
+    end.points = draft->points.mid(std::max<qsizetype>(shown - 2, 0));
+    return flipY(Renderer::dirtyRect(end, false), canvas.size().height());
+}
+
+QRectF CanvasPainter::dirtyRectWithoutDraft(const Canvas& canvas)
+{
     const AnnotateState& state = canvas.state();
     const double delay = Prefs::doubleFor(Pref::annotateAutoEraseDelay);
     const bool shadow = Prefs::boolFor(Pref::annotateShadow) && state.board() == Board::none;
@@ -239,8 +326,6 @@ QRectF CanvasPainter::dirtyRect(const Canvas& canvas)
     if (const std::optional<QUuid> id = canvas.selectedID())
         if (const ItemRef selected = canvas.item(*id))
             add(frame(selected->bounds()));
-    if (const std::optional<AnnotationItem>& draft = canvas.draft())
-        add(Renderer::dirtyRect(*draft, false));
     if (const std::optional<AnnotationItem> live = canvas.editorItem()) {
         add(Renderer::dirtyRect(*live, shadow));
         add(frame(editorBox(*live)));

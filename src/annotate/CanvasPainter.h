@@ -19,12 +19,23 @@ class Canvas;
 // drawn on top every frame.
 class CanvasPainter {
 public:
-    // painter: y-down, on a device of canvas.size() points at any device pixel ratio.
-    void paint(QPainter& painter, const Canvas& canvas);
+    // painter: y-down, on a device of canvas.size() points at any device pixel ratio. exposed: the part
+    // of the device the frame must cover, in y-down points; empty for all of it. Outside it the cached
+    // layer is not composed, so a small repaint of a large canvas costs little.
+    void paint(QPainter& painter, const Canvas& canvas, const QRectF& exposed = {});
 
     // Where a frame draws over the cached layer, in the widget's y-down points: repainting the union
     // of this rectangle before and after a change that leaves the committed items alone is enough.
     static QRectF dirtyRect(const Canvas& canvas);
+    // The same without the draft, and the draft's part: the draft where it differs from the draft as it
+    // was with only its first `shown` points (all of it when shown is 0). A freehand stroke being drawn
+    // changes only around its end, so a view that follows it repaints only that end.
+    static QRectF dirtyRectWithoutDraft(const Canvas& canvas);
+    static QRectF draftRect(const Canvas& canvas, qsizetype shown = 0);
+
+    // Whether the cached layer holds the canvas's committed items as a frame at this density would draw
+    // them: then a change repaints only dirtyRect before and after it; otherwise the whole canvas.
+    bool isLayerCurrent(const Canvas& canvas, double dpr) const;
 
     // How many times the layer has been drawn from scratch (appending items does not count).
     int layerBuilds() const { return m_layerBuilds; }

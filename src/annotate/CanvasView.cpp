@@ -9,9 +9,14 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWheelEvent>
 #include <QWindow>
+
+#include <algorithm>
+#include <utility>
 
 namespace scrivio {
 
@@ -77,7 +82,7 @@ CanvasView::CanvasView(AnnotateState& state, CanvasServices services, QWidget* p
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setCursor(Qt::CrossCursor);
     m_canvas->setHost(this);
-    connect(m_canvas.get(), &Canvas::needsDisplay, this, qOverload<>(&QWidget::update));
+    connect(m_canvas.get(), &Canvas::needsDisplay, this, &CanvasView::canvasChanged);
 }
 
 CanvasView::~CanvasView()
@@ -132,15 +137,88 @@ void CanvasView::setBackdrop(const QImage& picture)
     update();
 }
 
-void CanvasView::paintEvent(QPaintEvent*)
+QRect CanvasView::toViewPixels(const QRectF& area) const
 {
+    // Antialiasing reaches a pixel past the painted geometry; rounding to whole pixels, another.
+    constexpr int kMargin = 2;
+    if (area.isEmpty())
+        return {};
+    return area.toAlignedRect().adjusted(-kMargin, -kMargin, kMargin, kMargin) & rect();
+}
+
+qsizetype CanvasView::draftPointsShown() const
+{
+    const std::optional<AnnotationItem>& draft = m_canvas->draft();
+    if (!draft || !m_draftTip || m_draftTip->id != draft->id || m_draftTip->color != draft->color.rgba() ||
+        m_draftTip->width != draft->width)
+        return 0;
+    const QList<QPointF>& points = draft->points;
+    const qsizetype shown = m_draftTip->count;
+    if (shown < 1 || shown > points.size() || points[shown - 1] != m_draftTip->last ||
+        (shown > 1 && points[shown - 2] != m_draftTip->beforeLast))
+        return 0;
+    return shown;
+}
+
+QRegion CanvasView::takeChanges()
+{
+    const QRect others = toViewPixels(CanvasPainter::dirtyRectWithoutDraft(*m_canvas));
+    const QRect draftArea = toViewPixels(CanvasPainter::draftRect(*m_canvas));
+    QRegion changed;
+    if (!m_painter.isLayerCurrent(*m_canvas, devicePixelRatioF())) {
+        changed = rect();
+    } else {
+        changed = QRegion(m_drawnOthers) | others;
+        if (const qsizetype shown = draftPointsShown())
+            changed |= toViewPixels(CanvasPainter::draftRect(*m_canvas, shown));
+        else
+            changed |= QRegion(m_drawnDraft) | draftArea;
+    }
+    m_drawnOthers = others;
+    m_drawnDraft = draftArea;
+    m_draftTip.reset();
+    if (const std::optional<AnnotationItem>& draft = m_canvas->draft(); draft && !draft->points.isEmpty()) {
+        const QList<QPointF>& points = draft->points;
+        const qsizetype count = points.size();
+        m_draftTip = DraftTip{
+            .id = draft->id,
+            .count = count,
+            .beforeLast = points[std::max<qsizetype>(count - 2, 0)],
+            .last = points.last(),
+            .color = draft->color.rgba(),
+            .width = draft->width,
+        };
+    }
+    return changed;
+}
+
+void CanvasView::canvasChanged()
+{
+    // Repainted at once: Qt merges the updates of one event-loop turn, and pointer moves arrive at most
+    // at the device's rate, so waiting for a display frame would only add latency to the stroke.
+    if (const QRegion changed = takeChanges(); !changed.isEmpty())
+        update(changed);
+}
+
+void CanvasView::paintEvent(QPaintEvent* event)
+{
+    // Changes that did not announce themselves (a silent change of the committed items, or of what a
+    // frame draws over them) show only partly in this repaint; the rest follows in the next one.
+    const QRegion late = takeChanges() - event->region();
+    const QRect exposed = event->rect();
     QPainter painter(this);
     if (!m_backdrop.isNull()) {
+        // The picture fills the view whatever its density.
+        const double sx = double(m_backdrop.width()) / std::max(width(), 1);
+        const double sy = double(m_backdrop.height()) / std::max(height(), 1);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(rect(), m_backdrop);
+        painter.drawImage(QRectF(exposed), m_backdrop,
+                          QRectF(exposed.x() * sx, exposed.y() * sy, exposed.width() * sx, exposed.height() * sy));
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
-    m_painter.paint(painter, *m_canvas);
+    m_painter.paint(painter, *m_canvas, exposed);
+    if (!late.isEmpty())
+        update(late);
 }
 
 void CanvasView::resizeEvent(QResizeEvent*)

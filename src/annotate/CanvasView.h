@@ -4,9 +4,11 @@
 #include "CanvasPainter.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace scrivio {
 
@@ -47,12 +49,35 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    // The draft as the view last saw it: enough to tell that it has only grown since.
+    struct DraftTip {
+        QUuid id;
+        qsizetype count = 0;
+        QPointF beforeLast;
+        QPointF last;
+        QRgb color = 0;
+        double width = 0;
+    };
+
     PointerEvent pointerEvent(const QMouseEvent* event, int clickCount) const;
+    // Repaints what changed: where earlier frames drew over the cached
+    // layer and where the next one will (of a stroke being drawn, only its end), or everything when the
+    // committed items, the board or the size changed.
+    void canvasChanged();
+    // What changed on the screen since the last call, in view pixels; the caller repaints it.
+    QRegion takeChanges();
+    // How many of the draft's points the screen shows, when the draft has only grown since; else 0.
+    qsizetype draftPointsShown() const;
+    QRect toViewPixels(const QRectF& area) const;
 
     std::unique_ptr<Canvas> m_canvas;
     CanvasPainter m_painter;
     int m_clickCount = 1;
     QImage m_backdrop;
+    // Cover whatever earlier frames drew over the cached layer that may still be on the screen.
+    QRect m_drawnDraft;
+    QRect m_drawnOthers;
+    std::optional<DraftTip> m_draftTip;
 };
 
 } // namespace scrivio

@@ -1,0 +1,280 @@
+// Drives an annotation program on the current X display the way a mouse would and watches the screen
+// for the result, for bench/annotate-e2e.sh. Pointer events go in through XTEST on the probe's own
+// connection, so no helper process starts inside a timing; pixels come back with GetImage on the root
+// window, which shows what the compositor put on the screen.
+//
+//   annotate_probe latency isolated|stream X Y COUNT RRGGBB
+//       presses the button at (X, Y) and moves right in steps of 6 pixels, COUNT times: one move at a
+//       time, each waited for and followed by a pause (isolated), or a move every 8.3 ms whatever
+//       the screen shows (stream). Prints "p50_ms p95_ms samples missed": the time from a move to
+//       the stroke's colour at its end point.
+//   annotate_probe draw X Y WIDTH HEIGHT SECONDS RATE
+//       draws one continuous scribble inside the box with RATE moves a second.
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <deque>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+namespace scrivio::probe {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int kStep = 6;
+constexpr auto kMissAfter = 1s;
+constexpr int kGiveUpAfter = 5;
+// Between two looks at the screen: short against the latencies measured, long enough that the probe
+// does not keep the X server busy answering it.
+constexpr auto kPollPause = 100us;
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+// Antialiasing and the compositor's blending leave the centre of a 4-point stroke within this of the pen.
+bool isInk(Rgb pixel, Rgb pen)
+{
+    constexpr int tolerance = 60;
+    return std::abs(pixel.r - pen.r) <= tolerance && std::abs(pixel.g - pen.g) <= tolerance &&
+           std::abs(pixel.b - pen.b) <= tolerance;
+}
+
+void sleepUntil(Clock::time_point when)
+{
+    const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
+    timespec ts{static_cast<time_t>(since / 1000000000), static_cast<long>(since % 1000000000)};
+    // steady_clock is CLOCK_MONOTONIC on Linux.
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
+    }
+}
+
+double milliseconds(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+class Display {
+public:
+    Display() : m_connection(xcb_connect(nullptr, nullptr), xcb_disconnect)
+    {
+        if (xcb_connection_has_error(m_connection.get())) {
+            std::fprintf(stderr, "annotate_probe: cannot open the display\n");
+            std::exit(1);
+        }
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection.get())).data->root;
+    }
+
+    void move(int x, int y)
+    {
+        fake(XCB_MOTION_NOTIFY, 0, x, y);
+        xcb_flush(m_connection.get());
+    }
+    void button(bool down)
+    {
+        fake(down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, 0, 0);
+        xcb_flush(m_connection.get());
+    }
+
+    // One row of root pixels from x, width long.
+    std::vector<Rgb> row(int x, int y, int width)
+    {
+        std::vector<Rgb> pixels;
+        xcb_get_image_cookie_t cookie =
+            xcb_get_image(m_connection.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, static_cast<int16_t>(x),
+                          static_cast<int16_t>(y), static_cast<uint16_t>(width), 1, ~0u);
+        std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
+            xcb_get_image_reply(m_connection.get(), cookie, nullptr), std::free);
+        if (!reply || xcb_get_image_data_length(reply.get()) < width * 4)
+            return pixels;
+        const uint8_t* data = xcb_get_image_data(reply.get());
+        pixels.reserve(static_cast<size_t>(width));
+        for (int i = 0; i < width; ++i)
+            pixels.push_back({data[4 * i + 2], data[4 * i + 1], data[4 * i]});
+        return pixels;
+    }
+
+private:
+    void fake(uint8_t type, uint8_t detail, int x, int y)
+    {
+        xcb_test_fake_input(m_connection.get(), type, detail, XCB_CURRENT_TIME, m_root, static_cast<int16_t>(x),
+                            static_cast<int16_t>(y), 0);
+    }
+
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> m_connection;
+    xcb_window_t m_root = 0;
+};
+
+struct Summary {
+    double p50 = 0, p95 = 0;
+    int samples = 0, missed = 0;
+};
+
+Summary summarize(std::vector<double> latencies, int missed)
+{
+    Summary s;
+    s.samples = static_cast<int>(latencies.size());
+    s.missed = missed;
+    if (latencies.empty())
+        return s;
+    std::sort(latencies.begin(), latencies.end());
+    const auto at = [&](double q) {
+        const size_t i = static_cast<size_t>(std::ceil(q * static_cast<double>(latencies.size()))) - 1;
+        return latencies[std::min(i, latencies.size() - 1)];
+    };
+    s.p50 = at(0.50);
+    s.p95 = at(0.95);
+    return s;
+}
+
+// A move to each target in turn; a target counts once its pixel shows the pen.
+Summary latency(Display& display, bool stream, int x0, int y, int count, Rgb pen)
+{
+    display.move(x0, y);
+    sleepUntil(Clock::now() + 100ms);
+    display.button(true);
+    sleepUntil(Clock::now() + 150ms);
+
+    std::vector<double> latencies;
+    int missed = 0;
+    const auto targetX = [&](int i) { return x0 + kStep * (i + 1); };
+
+    if (!stream) {
+        for (int i = 0; i < count; ++i) {
+            const int x = targetX(i);
+            display.move(x, y);
+            const Clock::time_point sent = Clock::now();
+            bool seen = false;
+            while (!seen && Clock::now() - sent < kMissAfter) {
+                const std::vector<Rgb> pixels = display.row(x, y, 1);
+                seen = !pixels.empty() && isInk(pixels[0], pen);
+                if (!seen)
+                    sleepUntil(Clock::now() + kPollPause);
+            }
+            if (seen)
+                latencies.push_back(milliseconds(Clock::now() - sent));
+            else
+                ++missed;
+            // Nothing draws: the program is not ready, and waiting out every move would take minutes.
+            if (latencies.empty() && missed == kGiveUpAfter) {
+                missed = count;
+                break;
+            }
+            sleepUntil(Clock::now() + 30ms);
+        }
+    } else {
+        const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 120));
+        const Clock::time_point start = Clock::now();
+        std::deque<std::pair<int, Clock::time_point>> pending; // target index, time sent
+        int next = 0;
+        while (next < count || !pending.empty()) {
+            const Clock::time_point now = Clock::now();
+            if (next < count && now >= start + next * period) {
+                display.move(targetX(next), y);
+                pending.emplace_back(next, Clock::now());
+                ++next;
+            }
+            if (pending.empty()) {
+                sleepUntil(start + next * period);
+                continue;
+            }
+            const Clock::time_point rested = Clock::now() + kPollPause;
+            sleepUntil(next < count ? std::min(rested, start + next * period) : rested);
+            const int first = targetX(pending.front().first);
+            const int last = targetX(pending.back().first);
+            const std::vector<Rgb> pixels = display.row(first, y, last - first + 1);
+            const Clock::time_point seenAt = Clock::now();
+            for (auto it = pending.begin(); it != pending.end();) {
+                const size_t offset = static_cast<size_t>(targetX(it->first) - first);
+                if (offset < pixels.size() && isInk(pixels[offset], pen)) {
+                    latencies.push_back(milliseconds(seenAt - it->second));
+                    it = pending.erase(it);
+                } else if (seenAt - it->second > kMissAfter) {
+                    ++missed;
+                    it = pending.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+    }
+    display.button(false);
+    sleepUntil(Clock::now() + 100ms);
+    return summarize(std::move(latencies), missed);
+}
+
+// A Lissajous scribble: always moving, a few pixels per move, filling the box over a few seconds.
+void draw(Display& display, int x, int y, int width, int height, double seconds, double rate)
+{
+    const auto at = [&](double t) {
+        const double u = 0.5 + 0.5 * std::sin(2 * std::numbers::pi * t / 2.9);
+        const double v = 0.5 + 0.5 * std::sin(2 * std::numbers::pi * t / 0.83 + 0.7);
+        return std::pair{x + static_cast<int>(u * width), y + static_cast<int>(v * height)};
+    };
+    const auto [sx, sy] = at(0);
+    display.move(sx, sy);
+    sleepUntil(Clock::now() + 100ms);
+    display.button(true);
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+    const Clock::time_point start = Clock::now();
+    const int moves = static_cast<int>(seconds * rate);
+    for (int i = 1; i <= moves; ++i) {
+        sleepUntil(start + i * period);
+        const auto [px, py] = at(i / rate);
+        display.move(px, py);
+    }
+    display.button(false);
+}
+
+std::optional<Rgb> parseColor(const std::string& hex)
+{
+    if (hex.size() != 6)
+        return std::nullopt;
+    const unsigned long value = std::strtoul(hex.c_str(), nullptr, 16);
+    return Rgb{static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+               static_cast<int>(value & 0xFF)};
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: annotate_probe latency isolated|stream X Y COUNT RRGGBB\n"
+                         "       annotate_probe draw X Y WIDTH HEIGHT SECONDS RATE\n");
+    return 2;
+}
+
+} // namespace
+} // namespace scrivio::probe
+
+int main(int argc, char** argv)
+{
+    using namespace scrivio::probe;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 6 && args[0] == "latency" && (args[1] == "isolated" || args[1] == "stream")) {
+        const std::optional<Rgb> pen = parseColor(args[5]);
+        if (!pen)
+            return usage();
+        Display display;
+        const Summary s =
+            latency(display, args[1] == "stream", std::stoi(args[2]), std::stoi(args[3]), std::stoi(args[4]), *pen);
+        std::printf("%.2f %.2f %d %d\n", s.p50, s.p95, s.samples, s.missed);
+        return 0;
+    }
+    if (args.size() == 7 && args[0] == "draw") {
+        Display display;
+        draw(display, std::stoi(args[1]), std::stoi(args[2]), std::stoi(args[3]), std::stoi(args[4]),
+             std::stod(args[5]), std::stod(args[6]));
+        return 0;
+    }
+    return usage();
+}

@@ -12,10 +12,12 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QScreen>
 #include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace scrivio {
@@ -82,6 +84,9 @@ CanvasView::CanvasView(AnnotateState& state, CanvasServices services, QWidget* p
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setCursor(Qt::CrossCursor);
     m_canvas->setHost(this);
+    m_frameTimer.setSingleShot(true);
+    m_frameTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_frameTimer, &QTimer::timeout, this, &CanvasView::paintWaiting);
     connect(m_canvas.get(), &Canvas::needsDisplay, this, &CanvasView::canvasChanged);
 }
 
@@ -194,14 +199,30 @@ QRegion CanvasView::takeChanges()
 
 void CanvasView::canvasChanged()
 {
-    // Repainted at once: Qt merges the updates of one event-loop turn, and pointer moves arrive at most
-    // at the device's rate, so waiting for a display frame would only add latency to the stroke.
-    if (const QRegion changed = takeChanges(); !changed.isEmpty())
-        update(changed);
+    m_waiting |= takeChanges();
+    if (m_waiting.isEmpty() || m_frameTimer.isActive())
+        return;
+    // The first change after a pause shows at once; while changes keep coming (a pointer reports up to a
+    // thousand times a second) they are gathered and painted once per frame of the display, which costs
+    // the X server and the compositor a fraction of one repaint per pointer event.
+    const double hz = screen() ? screen()->refreshRate() : 0;
+    const qint64 frameNs = static_cast<qint64>(1e9 / (hz >= 30 ? hz : 60));
+    const qint64 sinceNs = m_sinceFrame.isValid() ? m_sinceFrame.nsecsElapsed() : frameNs;
+    if (sinceNs >= frameNs)
+        update(std::exchange(m_waiting, QRegion()));
+    else
+        m_frameTimer.start(std::chrono::ceil<std::chrono::milliseconds>(std::chrono::nanoseconds(frameNs - sinceNs)));
+}
+
+void CanvasView::paintWaiting()
+{
+    // Painted now rather than at the next turn of the event loop: the frame is already due.
+    repaint(std::exchange(m_waiting, QRegion()));
 }
 
 void CanvasView::paintEvent(QPaintEvent* event)
 {
+    m_sinceFrame.start();
     // Changes that did not announce themselves (a silent change of the committed items, or of what a
     // frame draws over them) show only partly in this repaint; the rest follows in the next one.
     const QRegion late = takeChanges() - event->region();

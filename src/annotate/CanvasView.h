@@ -3,8 +3,10 @@
 #include "Canvas.h"
 #include "CanvasPainter.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QRegion>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -60,10 +62,11 @@ private:
     };
 
     PointerEvent pointerEvent(const QMouseEvent* event, int clickCount) const;
-    // Repaints what changed: where earlier frames drew over the cached
+    // Repaints what changed, at most once per display frame: where earlier frames drew over the cached
     // layer and where the next one will (of a stroke being drawn, only its end), or everything when the
     // committed items, the board or the size changed.
     void canvasChanged();
+    void paintWaiting();
     // What changed on the screen since the last call, in view pixels; the caller repaints it.
     QRegion takeChanges();
     // How many of the draft's points the screen shows, when the draft has only grown since; else 0.
@@ -78,6 +81,9 @@ private:
     QRect m_drawnDraft;
     QRect m_drawnOthers;
     std::optional<DraftTip> m_draftTip;
+    QRegion m_waiting;
+    QTimer m_frameTimer;
+    QElapsedTimer m_sinceFrame;
 };
 
 } // namespace scrivio

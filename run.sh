@@ -2,8 +2,9 @@
 # Installs what is missing, builds the dev preset and runs Scrivio.
 #
 # With a display (DISPLAY or WAYLAND_DISPLAY set) Scrivio starts on it and
-# receives this script's arguments. Without one, a self-check runs on a
-# private virtual X display and leaves its report and screenshots in
+# receives this script's arguments. Without one, the program's self-check
+# (--ui-test) runs on a private virtual X display, and pictures of the toolbar
+# are rendered (--render-previews); the report, screenshots and previews go to
 # build/selfcheck-YYYYmmdd-HHMMSS/.
 set -euo pipefail
 
@@ -84,21 +85,9 @@ export XDG_CONFIG_HOME=$out/config
 mkdir -p "$XDG_CONFIG_HOME"
 echo "run: self-check on private display $DISPLAY, output in $out"
 
-help=$(timeout 30 "$bin" --help 2>/dev/null || true)
 status=0
-if [[ "$help" == *--ui-test* ]]; then
-    timeout --kill-after=10 900 "$bin" --ui-test "$out" 2>"$out/log.txt" || status=$?
-    if ((status == 0)); then
-        timeout --kill-after=10 300 "$bin" --render-previews "$out/previews" \
-            2>>"$out/log.txt" || status=$?
-    fi
-else
-    # This build has no UI self-test yet: record the registered preferences
-    # and a screenshot of the private desktop instead.
-    timeout --kill-after=10 60 "$bin" --print-prefs >"$out/report.txt" \
-        2>"$out/log.txt" || status=$?
-    import -window root "$out/screen.png" || status=$?
-fi
+timeout --kill-after=10 300 "$bin" --ui-test "$out" >"$out/ui-test.txt" 2>"$out/log.txt" || status=$?
+timeout --kill-after=10 120 "$bin" --render-previews "$out/previews" 2>>"$out/log.txt" || status=$?
 
 if ((status != 0)); then
     echo "run: the self-check failed (exit status $status); last log lines:" >&2
@@ -106,7 +95,11 @@ if ((status != 0)); then
 fi
 echo
 echo "Self-check folder: $out"
-echo "  report:      $out/report.txt"
+verdict="missing"
+if [[ -f "$out/report.txt" ]]; then
+    verdict=$(grep -qx 'ALL PASSED' "$out/report.txt" && echo "ALL PASSED" || echo "FAILURES, listed at its end")
+fi
+echo "  report:      $out/report.txt ($verdict)"
 echo "  log:         $out/log.txt"
 if [[ -d "$out/previews" ]]; then
     echo "  previews:    $out/previews/"

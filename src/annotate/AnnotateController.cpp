@@ -2,6 +2,7 @@
 
 #include "CanvasView.h"
 #include "CheatSheet.h"
+#include "ToolbarWindows.h"
 #include "app/Clock.h"
 #include "app/Color.h"
 #include "app/Log.h"
@@ -72,7 +73,10 @@ AnnotateController& AnnotateController::shared()
     return *instance;
 }
 
-AnnotateController::AnnotateController() : m_state(std::make_unique<AnnotateState>()), m_clock(&Clock::system()) {}
+AnnotateController::AnnotateController()
+    : m_state(std::make_unique<AnnotateState>()), m_clock(&Clock::system()),
+      m_toolbar(std::make_unique<ToolbarWindows>(*m_state, *this, *m_clock))
+{}
 
 AnnotateController::~AnnotateController() = default;
 
@@ -299,9 +303,17 @@ void AnnotateController::setActiveCanvas(Canvas* canvas)
     m_activeCanvas = canvas;
 }
 
+void AnnotateController::setClock(const Clock* clock)
+{
+    m_clock = clock;
+    m_toolbar->setClock(*clock);
+}
+
 void AnnotateController::poll()
 {
     pollModifiers();
+    if (!m_debugManualCollapse)
+        updateToolbarCollapse(m_debugMouse.value_or(windows().pointerLocation()), m_clock->monotonic());
 }
 
 void AnnotateController::pollModifiers()
@@ -404,8 +416,8 @@ void AnnotateController::captureScreenshot(bool save)
         screen = view->window()->windowHandle()->screen();
     if (!screen)
         screen = Screens::withMouse();
-    const bool toolbarWasShown = m_toolbarShown;
-    hideToolbar();
+    const bool toolbarWasShown = m_toolbar->isOnScreen();
+    m_toolbar->orderOut();
     for (const auto& [display, view] : m_canvases)
         view->canvas().commitText();
 
@@ -413,8 +425,8 @@ void AnnotateController::captureScreenshot(bool save)
     // The window server needs a moment to take the toolbar off the screen.
     QTimer::singleShot(80, this, [this, target, toolbarWasShown, save] {
         const QImage image = target ? ScreenCapture::captureDisplay(target, {}) : QImage();
-        if (toolbarWasShown && m_active)
-            showToolbar();
+        if (toolbarWasShown)
+            m_toolbar->orderFront();
         if (!image.isNull())
             ScreenCapture::deliver(image, save, *m_clock);
         else
@@ -425,11 +437,56 @@ void AnnotateController::captureScreenshot(bool save)
 
 void AnnotateController::showToolbar()
 {
-    m_toolbarShown = true;
+    m_toolbar->show();
 }
+
 void AnnotateController::hideToolbar()
 {
-    m_toolbarShown = false;
+    m_toolbar->hide();
+}
+
+bool AnnotateController::hasToolbar() const
+{
+    return m_toolbar->exists();
+}
+
+void AnnotateController::flipToolbarEdge()
+{
+    m_toolbar->flipEdge();
+}
+
+void AnnotateController::updateToolbarCollapse(QPointF mouse, double now)
+{
+    m_toolbar->updateCollapse(mouse, now);
+}
+
+void AnnotateController::setCollapsed(bool collapsed)
+{
+    m_toolbar->setCollapsed(collapsed);
+}
+
+void AnnotateController::syncToolbarRow()
+{
+    m_toolbar->sync();
+}
+
+void AnnotateController::expandFromPill()
+{
+    m_toolbar->expandFromPill();
+}
+
+void AnnotateController::toggleCheatSheet()
+{
+    CheatSheet::toggle();
+}
+
+void AnnotateController::openSettings()
+{
+    hide();
+    if (m_openSettings)
+        m_openSettings();
+    else
+        Log::info(QStringLiteral("settings requested from the toolbar; no settings window is available"));
 }
 
 void AnnotateController::updateText(const std::function<void(AnnotateState&)>& change)

@@ -191,6 +191,83 @@ void pointerClicking(QPainter& p)
     p.drawLine(QPointF(13.5, 5.5), QPointF(15.2, 4.6));
 }
 
+void twoDots(QPainter& p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawEllipse(QPointF(4.5, 8), 2.9, 2.9);
+    p.drawEllipse(QPointF(11.5, 8), 2.9, 2.9);
+}
+
+void minusSign(QPainter& p)
+{
+    outlinePen(p, 1.6);
+    p.drawLine(QPointF(2.5, 8), QPointF(13.5, 8));
+}
+
+void plusSign(QPainter& p)
+{
+    minusSign(p);
+    p.drawLine(QPointF(8, 2.5), QPointF(8, 13.5));
+}
+
+void threeDots(QPainter& p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    for (const double x : {2.6, 8.0, 13.4})
+        p.drawEllipse(QPointF(x, 8), 1.6, 1.6);
+}
+
+void shorteningLines(QPainter& p)
+{
+    outlinePen(p, 1.6);
+    p.drawLine(QPointF(1.8, 4), QPointF(14.2, 4));
+    p.drawLine(QPointF(4.2, 8), QPointF(11.8, 8));
+    p.drawLine(QPointF(6.4, 12), QPointF(9.6, 12));
+}
+
+// An arrow reaching a bar; towardsTop picks the arrow up to a bar at the top.
+void arrowToBar(QPainter& p, bool towardsTop)
+{
+    p.save();
+    if (!towardsTop) {
+        p.translate(0, 16);
+        p.scale(1, -1);
+    }
+    outlinePen(p, 1.6);
+    p.drawLine(QPointF(2.5, 2), QPointF(13.5, 2));
+    p.drawLine(QPointF(8, 14.5), QPointF(8, 5.5));
+    const QPointF head[] = {{3.8, 9.6}, {8, 5.4}, {12.2, 9.6}};
+    p.drawPolyline(head, 3);
+    p.restore();
+}
+
+void arrowUpToBar(QPainter& p)
+{
+    arrowToBar(p, true);
+}
+
+void arrowDownToBar(QPainter& p)
+{
+    arrowToBar(p, false);
+}
+
+void questionInCircle(QPainter& p)
+{
+    ring(p);
+    QPainterPath hook;
+    const QRectF bend(5.8, 3.9, 4.4, 4.4);
+    hook.arcMoveTo(bend, 160);
+    hook.arcTo(bend, 160, -250);
+    hook.lineTo(8, 9.4);
+    outlinePen(p, 1.5);
+    p.drawPath(hook);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawEllipse(QPointF(8, 11.5), 1.0, 1.0);
+}
+
 struct Entry {
     QStringView name;
     QStringView icon; // a freedesktop icon name, empty when only the glyph serves
@@ -199,7 +276,9 @@ struct Entry {
 
 // Icons whose meaning lives in their colours (Breeze's coloured warning sign, colour wheels) would
 // become plain blots once recoloured, so those names use a glyph or a symbolic variant instead; so do
-// names whose Breeze namesake shows something else (its zoom icons are frames, not magnifiers).
+// names whose Breeze namesake shows something else (its zoom icons are frames, not magnifiers; its
+// window-close is a cross cut out of a disc, not a plain cross). Minus and plus are drawn, as side by
+// side Breeze's two differ in length and weight.
 const Entry kTable[] = {
     {u"cursorarrow", u"tool-pointer", nullptr},
     {u"scribble", u"draw-freehand", nullptr},
@@ -218,7 +297,7 @@ const Entry kTable[] = {
     {u"exclamationmark.triangle", u"", warningTriangle},
     {u"checkmark", u"emblem-ok-symbolic", nullptr},
     {u"checkmark.circle", u"", checkInCircle},
-    {u"xmark", u"window-close", nullptr},
+    {u"xmark", u"edit-delete-remove", nullptr},
     {u"camera", u"camera-photo-symbolic", nullptr},
     {u"doc.on.clipboard", u"edit-paste-symbolic", nullptr},
     {u"doc.on.doc", u"edit-copy", nullptr},
@@ -247,6 +326,16 @@ const Entry kTable[] = {
     {u"camera.viewfinder", u"", viewfinder},
     {u"arrow.up.left.and.arrow.down.right", u"view-fullscreen", nullptr},
     {u"cursorarrow.click.2", u"", pointerClicking},
+    {u"circle.grid.2x1.fill", u"", twoDots},
+    {u"chevron.down", u"arrow-down", nullptr},
+    {u"ellipsis", u"", threeDots},
+    {u"minus", u"", minusSign},
+    {u"plus", u"", plusSign},
+    {u"line.3.horizontal.decrease", u"", shorteningLines},
+    {u"arrow.up.to.line", u"", arrowUpToBar},
+    {u"arrow.down.to.line", u"", arrowDownToBar},
+    {u"questionmark.circle", u"", questionInCircle},
+    {u"bold", u"format-text-bold", nullptr},
 };
 
 const Entry* find(QStringView name)

@@ -1,6 +1,8 @@
 #include "app/AppDelegate.h"
 #include "app/Log.h"
 #include "app/Prefs.h"
+#include "app/PreviewRenderer.h"
+#include "app/SelfCheck.h"
 #include "app/SingleInstance.h"
 
 #include <QApplication>
@@ -39,8 +41,17 @@ int main(int argc, char* argv[])
                                               QStringLiteral("Print every registered setting and its value."));
     const QCommandLineOption settingsOption(QStringLiteral("settings"),
                                             QStringLiteral("Open the settings window after start-up."));
+    const QCommandLineOption renderPreviewsOption(
+        QStringLiteral("render-previews"),
+        QStringLiteral("Render pictures of the toolbar into PNG files in DIR, then quit."), QStringLiteral("DIR"));
     parser.addOption(printPrefsOption);
     parser.addOption(settingsOption);
+    parser.addOption(renderPreviewsOption);
+    const QCommandLineOption uiTestOption(
+        QStringLiteral("ui-test"),
+        QStringLiteral("Check annotation mode and the toolbar on this display, write DIR/report.txt, then quit."),
+        QStringLiteral("DIR"));
+    parser.addOption(uiTestOption);
     parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("scrivio:// URLs to handle."),
                                  QStringLiteral("[url...]"));
     parser.process(app);
@@ -49,6 +60,22 @@ int main(int argc, char* argv[])
         Prefs::registerDefaults();
         printPrefs();
         return 0;
+    }
+    if (parser.isSet(renderPreviewsOption)) {
+        Prefs::registerDefaults();
+        const PreviewRenderer::Result rendered = PreviewRenderer::renderToolbar(parser.value(renderPreviewsOption));
+        if (!rendered.error.isEmpty()) {
+            QTextStream(stderr) << "scrivio: " << rendered.error << '\n';
+            return 1;
+        }
+        return 0;
+    }
+    if (parser.isSet(uiTestOption)) {
+        Prefs::registerDefaults();
+        SelfCheck check(parser.value(uiTestOption));
+        const int status = check.run();
+        QTextStream(stdout) << "report: " << check.reportPath() << '\n';
+        return status;
     }
 
     const QStringList urls = parser.positionalArguments();

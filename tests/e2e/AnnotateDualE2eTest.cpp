@@ -18,9 +18,11 @@ const QRect kRight(1920, 0, 1920, 1080);
 // The app's viewable windows are exactly one per monitor, each covering it (monitors from left to right).
 bool showsCanvasesOn(const App& app, const QList<QRect>& monitors)
 {
+    // The toolbar's windows are small; only full-screen windows are canvases.
     QList<QRect> rects;
     for (const quint64 window : visibleWindowsOf(app.pid()))
-        rects.append(windowGeometry(window));
+        if (const QRect r = windowGeometry(window); r.width() >= 1000 && r.height() >= 1000)
+            rects.append(r);
     std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) { return a.x() < b.x(); });
     return rects == monitors;
 }

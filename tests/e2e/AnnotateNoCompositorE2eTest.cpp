@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace scrivio::e2e {
 namespace {
 
@@ -50,7 +52,8 @@ void startAnnotating(App& app)
     ASSERT_TRUE(waitUntil(
         [&] {
             const QList<quint64> windows = visibleWindowsOf(app.pid());
-            return windows.size() == 1 && windowGeometry(windows.first()) == QRect(0, 0, 1920, 1080);
+            return std::any_of(windows.cbegin(), windows.cend(),
+                               [](quint64 w) { return windowGeometry(w) == QRect(0, 0, 1920, 1080); });
         },
         5s))
         << "one canvas covers the display";

@@ -406,11 +406,12 @@ void drawWithShadow(QPainter& p, const QRectF& area, const Shadow& shadow, const
     }
     const QPointF offset = device.map(shadow.offset) - device.map(QPointF());
     QImage composed = Blur::withShadow(std::move(layer), shadow.blur / 2 * scale, shadow.color, offset);
-    const double dpr = p.device()->devicePixelRatio();
-    composed.setDevicePixelRatio(dpr);
+    // Drawn pixel for pixel. What the device scales by on its own is undone rather than read from
+    // p.device(): a widget rendered into a denser picture reports its own density, not the picture's.
     p.save();
     p.resetTransform();
-    p.drawImage(QPointF(pixels.topLeft()) / dpr, composed);
+    p.setWorldTransform(p.deviceTransform().inverted());
+    p.drawImage(QPointF(pixels.topLeft()), composed);
     p.restore();
 }
 

@@ -7,7 +7,7 @@
 #include "extras/Toast.h"
 #include "extras/ToastView.h"
 #include "platform/fake/FakePlatform.h"
-#include "support/TestSupport.h"
+#include "support/SessionFixture.h"
 #include "ui/QuietOffscreen.h"
 
 #include <QApplication>
@@ -16,34 +16,12 @@ namespace scrivio {
 namespace {
 
 // The session on two offscreen displays side by side (two-screens.json), with the fake platform.
-class AnnotateControllerTest : public test::PrefsFixture {
+class AnnotateControllerTest : public test::SessionFixture {
 protected:
     void SetUp() override
     {
-        PrefsFixture::SetUp();
-        auto platform = std::make_unique<FakePlatform>();
-        windows = &platform->fakeWindows();
-        Platform::setInstance(std::move(platform));
-        windows->setPointer({500, 500});
-        Toast::resetForTesting();
-        controller().setClock(&clock);
+        SessionFixture::SetUp();
         controller().state().setBoard(Board::none);
-    }
-    void TearDown() override
-    {
-        controller().hide();
-        controller().clearAll();
-        controller().state().setPassThrough(false);
-        Toast::resetForTesting();
-        Platform::setInstance(std::make_unique<FakePlatform>());
-        PrefsFixture::TearDown();
-    }
-    static AnnotateController& controller() { return AnnotateController::shared(); }
-    static QString toast()
-    {
-        const OverlayPanel* panel = Toast::panel();
-        const ToastView* view = panel && panel->isVisible() ? panel->findChild<ToastView*>() : nullptr;
-        return view ? view->text() : QString();
     }
     Canvas& canvas(int index) { return controller().views().at(index)->canvas(); }
     void drawStroke(Canvas& on, QPointF from, bool autoErase = false)
@@ -53,9 +31,6 @@ protected:
         on.mouseDragged({from + QPointF(50, 20), 1, {}});
         on.mouseUp({from + QPointF(50, 20), 1, autoErase ? Modifiers(Modifier::control) : Modifiers()});
     }
-
-    test::ManualClock clock;
-    FakeWindowSystem* windows = nullptr;
 };
 
 TEST_F(AnnotateControllerTest, StartingToolFollowsTheDefaultAndTheLastUsed)

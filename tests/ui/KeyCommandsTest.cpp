@@ -6,7 +6,7 @@
 #include "extras/Toast.h"
 #include "extras/ToastView.h"
 #include "platform/fake/FakePlatform.h"
-#include "support/TestSupport.h"
+#include "support/SessionFixture.h"
 #include "ui/QuietOffscreen.h"
 
 #include <functional>
@@ -31,24 +31,17 @@ class NeverPending final : public Toast::Pending {};
 
 // Key commands of a session on two offscreen displays side by side (two-screens.json), typed on the
 // left-hand canvas through its own key handling.
-class KeyCommandsTest : public test::PrefsFixture {
+class KeyCommandsTest : public test::SessionFixture {
 protected:
     void SetUp() override
     {
-        PrefsFixture::SetUp();
-        auto platform = std::make_unique<FakePlatform>();
-        windows = &platform->fakeWindows();
-        Platform::setInstance(std::move(platform));
-        windows->setPointer({500, 500});
-        controller().setClock(&clock);
+        SessionFixture::SetUp();
         begin();
     }
     void TearDown() override
     {
         end();
-        Toast::resetForTesting();
-        Platform::setInstance(std::make_unique<FakePlatform>());
-        PrefsFixture::TearDown();
+        SessionFixture::TearDown();
     }
 
     // A fresh session with known settings and nothing drawn.
@@ -76,15 +69,7 @@ protected:
         controller().clearAll();
     }
 
-    static AnnotateController& controller() { return AnnotateController::shared(); }
-    static AnnotateState& state() { return controller().state(); }
     static Canvas& canvas(int index = 0) { return controller().views().at(index)->canvas(); }
-    static QString toast()
-    {
-        const OverlayPanel* panel = Toast::panel();
-        const ToastView* view = panel && panel->isVisible() ? panel->findChild<ToastView*>() : nullptr;
-        return view ? view->text() : QString();
-    }
     static void drawStroke(Canvas& on, QPointF from)
     {
         const AnnotateTool tool = state().tool();
@@ -104,8 +89,6 @@ protected:
         on.setSelectedID(text.id);
     }
 
-    test::ManualClock clock;
-    FakeWindowSystem* windows = nullptr;
     test::QuietOffscreen quiet;
 };
 

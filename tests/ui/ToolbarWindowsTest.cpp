@@ -8,7 +8,7 @@
 #include "app/Screens.h"
 #include "extras/Toast.h"
 #include "platform/fake/FakePlatform.h"
-#include "support/TestSupport.h"
+#include "support/SessionFixture.h"
 #include "ui/QuietOffscreen.h"
 
 #include <QApplication>
@@ -28,32 +28,15 @@ namespace tg = ToolbarGeometry;
 
 // The session's toolbar on two offscreen displays side by side (two-screens.json), with the fake
 // platform and a clock the test moves.
-class ToolbarWindowsTest : public test::PrefsFixture {
+class ToolbarWindowsTest : public test::SessionFixture {
 protected:
     void SetUp() override
     {
-        PrefsFixture::SetUp();
-        auto platform = std::make_unique<FakePlatform>();
-        windows = &platform->fakeWindows();
-        Platform::setInstance(std::move(platform));
-        windows->setPointer({500, 500});
-        Toast::resetForTesting();
-        controller().setClock(&clock);
+        SessionFixture::SetUp();
         state().setTool(AnnotateTool::pen);
         state().setTextFocused(false);
     }
-    void TearDown() override
-    {
-        controller().hide();
-        controller().setDebugManualCollapse(false);
-        controller().setDebugMouse(std::nullopt);
-        Toast::resetForTesting();
-        Platform::setInstance(std::make_unique<FakePlatform>());
-        PrefsFixture::TearDown();
-    }
 
-    static AnnotateController& controller() { return AnnotateController::shared(); }
-    static AnnotateState& state() { return controller().state(); }
     static ToolbarWindows& toolbar() { return controller().toolbarWindows(); }
 
     // Runs the queued sync, then brings the animations it started to their ends.
@@ -81,8 +64,6 @@ protected:
     }
 
     test::QuietOffscreen quiet;
-    test::ManualClock clock;
-    FakeWindowSystem* windows = nullptr;
 };
 
 TEST_F(ToolbarWindowsTest, TheBarComesUpAtTheScreenEdgeOfTheDisplayUnderThePointer)

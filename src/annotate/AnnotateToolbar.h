@@ -16,7 +16,7 @@ namespace scrivio {
 
 class AnnotateState;
 class ToolbarController;
-// One placed piece of a toolbar's content (a control, or something only drawn); defined with the view.
+// One placed piece of a toolbar's content (a control, or something only drawn); defined in ToolbarElement.h.
 struct ToolbarElement;
 
 // The content of one toolbar window: the main bar, the collapsed pill, or a row (a drawer or the text

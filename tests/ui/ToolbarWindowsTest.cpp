@@ -35,6 +35,9 @@ protected:
         SessionFixture::SetUp();
         state().setTool(AnnotateTool::pen);
         state().setTextFocused(false);
+        // The session's own 1/30 s poll would run the collapse rule with the fake pointer whenever a test
+        // spins the event loop; tests call it themselves, with the pointer and the time they choose.
+        controller().setDebugManualCollapse(true);
     }
 
     static ToolbarWindows& toolbar() { return controller().toolbarWindows(); }
@@ -343,6 +346,7 @@ TEST_F(ToolbarWindowsTest, WithoutACompositorOnlyTheCapsulesShow)
 
 TEST_F(ToolbarWindowsTest, PollingFollowsThePointerUnlessTheSelfCheckHoldsIt)
 {
+    controller().setDebugManualCollapse(false);
     controller().show();
     settle();
     const QRectF bar = toolbar().bar()->frame();

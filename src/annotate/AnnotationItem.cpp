@@ -103,10 +103,9 @@ QRectF AnnotationItem::bounds() const
     return {};
 }
 
-namespace {
-
-QPainterPath shapeOutline(ItemKind kind, const QRectF& r)
+QPainterPath AnnotationItem::shapeOutline() const
 {
+    const QRectF r = rect();
     QPainterPath path;
     switch (kind) {
     case ItemKind::ellipse:
@@ -126,8 +125,6 @@ QPainterPath shapeOutline(ItemKind kind, const QRectF& r)
     return path;
 }
 
-} // namespace
-
 bool AnnotationItem::hit(QPointF p, double tolerance) const
 {
     const double g = width / 2 + tolerance;
@@ -144,7 +141,7 @@ bool AnnotationItem::hit(QPointF p, double tolerance) const
         stroker.setCapStyle(Qt::RoundCap);
         stroker.setJoinStyle(Qt::RoundJoin);
         stroker.setMiterLimit(10);
-        return stroker.createStroke(shapeOutline(kind, rect())).contains(p);
+        return stroker.createStroke(shapeOutline()).contains(p);
     }
     case ItemKind::line:
     case ItemKind::arrow:

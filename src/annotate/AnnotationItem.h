@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QImage>
 #include <QList>
+#include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -42,6 +43,9 @@ struct AnnotationItem {
 
     // The rectangle spanned by the first and the last point.
     QRectF rect() const;
+    // The outline of a rectangle, ellipse or rhombus through rect(), with square corners: what a hit
+    // follows. The renderer rounds a rectangle's corners when it draws one.
+    QPainterPath shapeOutline() const;
     QFont font() const;
     QColor textColor() const;
     // The box of the text, hanging down from the anchor; an empty text measures as one space.

@@ -117,25 +117,12 @@ void drawArrow(QPainter& p, const AnnotationItem& item)
 
 QPainterPath shapePath(const AnnotationItem& item)
 {
+    if (item.kind != ItemKind::rect)
+        return item.shapeOutline();
     const QRectF r = item.rect();
+    const double radius = std::min(std::min(r.width(), r.height()) / 2, 1.5 * item.width);
     QPainterPath path;
-    switch (item.kind) {
-    case ItemKind::rect: {
-        const double radius = std::min(std::min(r.width(), r.height()) / 2, 1.5 * item.width);
-        path.addRoundedRect(r, radius, radius);
-        break;
-    }
-    case ItemKind::ellipse:
-        path.addEllipse(r);
-        break;
-    default:
-        path.moveTo(midX(r), maxY(r));
-        path.lineTo(maxX(r), midY(r));
-        path.lineTo(midX(r), minY(r));
-        path.lineTo(minX(r), midY(r));
-        path.closeSubpath();
-        break;
-    }
+    path.addRoundedRect(r, radius, radius);
     return path;
 }
 

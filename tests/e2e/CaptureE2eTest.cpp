@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <random>
 #include <thread>
@@ -118,17 +117,6 @@ private:
     QColor m_tint;
 };
 
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 3s)
-{
-    QDeadlineTimer deadline(timeout);
-    while (!deadline.hasExpired()) {
-        if (condition())
-            return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return condition();
-}
-
 quint64 xid(const QWidget& widget)
 {
     return static_cast<quint64>(widget.winId());
@@ -183,7 +171,7 @@ protected:
     {
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << "never exposed";
-        ASSERT_TRUE(waitFor([&] { return grabRoot(QRect(rootPoint, QSize(1, 1))).pixel(0, 0) == color; }))
+        ASSERT_TRUE(waitUntil([&] { return grabRoot(QRect(rootPoint, QSize(1, 1))).pixel(0, 0) == color; }))
             << describe(grabRoot(QRect(rootPoint, QSize(1, 1))).pixel(0, 0));
     }
 
@@ -261,7 +249,7 @@ TEST_F(Capture, NeverCapturesTheToast)
     const QRect area(toast->mapToGlobal(QPoint(0, 0)), toast->size());
     ASSERT_TRUE(red.rootRect().contains(area));
     // On screen the dark capsule shows over the red window.
-    ASSERT_TRUE(waitFor([&] { return grabRoot(area).pixel(area.width() / 2, area.height() / 2) != kRed; }));
+    ASSERT_TRUE(waitUntil([&] { return grabRoot(area).pixel(area.width() / 2, area.height() / 2) != kRed; }));
 
     const QImage excludingNothing = grab(area);
     EXPECT_TRUE(isUniform(excludingNothing, kRed)) << countOther(excludingNothing, excludingNothing.rect(), kRed);
@@ -426,7 +414,7 @@ TEST_F(Capture, PixelatesARegionLater)
                                                 delivered = true;
                                             });
     EXPECT_FALSE(delivered) << "handed over later";
-    ASSERT_TRUE(waitFor([&] { return delivered; }));
+    ASSERT_TRUE(waitUntil([&] { return delivered; }));
     EXPECT_EQ(result.size(), QSize(140, 100));
     EXPECT_TRUE(isUniform(result, kRed)) << "the overlay is left out";
     foreign.destroy(red);
@@ -454,13 +442,13 @@ TEST_F(NoCompositor, KeepsCapturingWhileACompositorComesAndGoes)
     compositor.start(QStringLiteral("picom"),
                      {QStringLiteral("--backend"), QStringLiteral("xrender"), QStringLiteral("--no-vsync")});
     ASSERT_TRUE(compositor.waitForStarted());
-    ASSERT_TRUE(waitFor([] { return Platform::instance().windows().hasCompositor(); }, 5s));
+    ASSERT_TRUE(waitUntil([] { return Platform::instance().windows().hasCompositor(); }, 5s));
     spin(300ms);
     check("with a compositor");
 
     compositor.terminate();
     ASSERT_TRUE(compositor.waitForFinished(5000));
-    ASSERT_TRUE(waitFor([] { return !Platform::instance().windows().hasCompositor(); }));
+    ASSERT_TRUE(waitUntil([] { return !Platform::instance().windows().hasCompositor(); }));
     red.resize(520, 420);
     spin(300ms);
     check("after the compositor left");
@@ -478,7 +466,7 @@ TEST_F(Dual, ARegionAcrossTheSeamIsExact)
     ASSERT_EQ(image.size(), seam.size());
     EXPECT_EQ(countOther(image, QRect(0, 0, 70, 100), kRed), 0);
     EXPECT_EQ(countOther(image, QRect(70, 0, 70, 100), kGreen), 0);
-    EXPECT_TRUE(waitFor([&] { return grabRoot(seam).convertToFormat(image.format()) == image; }))
+    EXPECT_TRUE(waitUntil([&] { return grabRoot(seam).convertToFormat(image.format()) == image; }))
         << "what the screen shows, once the compositor has drawn it";
 
     QScreen* right = Screens::containing(QPointF(2500, 500));

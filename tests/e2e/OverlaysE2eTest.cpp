@@ -6,7 +6,6 @@
 #include "extras/ToastView.h"
 #include "platform/Platform.h"
 
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
@@ -17,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -128,17 +126,6 @@ private:
     xcb_window_t m_root = 0;
 };
 
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 3s)
-{
-    QDeadlineTimer deadline(timeout);
-    while (!deadline.hasExpired()) {
-        if (condition())
-            return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return condition();
-}
-
 xcb_window_t xid(const QWidget& widget)
 {
     return static_cast<xcb_window_t>(widget.winId());
@@ -230,7 +217,7 @@ TEST_F(Overlays, StayAboveWindowsRaisedLaterAndInLevelOrder)
     toast.show();
     ColourPanel canvas(area.adjusted(-50, -50, 50, 50), Level::annotate, true, Qt::green);
     canvas.show(); // shown last, but its level is lower
-    ASSERT_TRUE(waitFor([&] { return x.isViewable(xid(toast)) && x.isViewable(xid(canvas)); }));
+    ASSERT_TRUE(waitUntil([&] { return x.isViewable(xid(toast)) && x.isViewable(xid(canvas)); }));
 
     auto inOrder = [&](xcb_window_t foreign) {
         const int c = x.stackIndex(xid(canvas)), t = x.stackIndex(xid(toast)), f = x.stackIndex(foreign);
@@ -243,16 +230,16 @@ TEST_F(Overlays, StayAboveWindowsRaisedLaterAndInLevelOrder)
 
     ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(xid(managed))}));
     x.raise(x.topLevel(xid(managed)));
-    EXPECT_TRUE(waitFor([&] { return inOrder(xid(managed)); })) << describe(xid(managed));
+    EXPECT_TRUE(waitUntil([&] { return inOrder(xid(managed)); })) << describe(xid(managed));
 
     const xcb_window_t foreign = x.mapForeignWindow(area.adjusted(-80, -80, 80, 80), 0xffff00);
-    EXPECT_TRUE(waitFor([&] { return inOrder(foreign); })) << describe(foreign);
+    EXPECT_TRUE(waitUntil([&] { return inOrder(foreign); })) << describe(foreign);
     x.raise(foreign);
-    EXPECT_TRUE(waitFor([&] { return inOrder(foreign); })) << describe(foreign);
+    EXPECT_TRUE(waitUntil([&] { return inOrder(foreign); })) << describe(foreign);
 
-    EXPECT_TRUE(waitFor([&] { return near(pixel(area.center()), Qt::red); }))
+    EXPECT_TRUE(waitUntil([&] { return near(pixel(area.center()), Qt::red); }))
         << pixel(area.center()).name().toStdString();
-    EXPECT_TRUE(waitFor([&] { return near(pixel(area.topLeft() - QPoint(20, 20)), Qt::green); }))
+    EXPECT_TRUE(waitUntil([&] { return near(pixel(area.topLeft() - QPoint(20, 20)), Qt::green); }))
         << pixel(area.topLeft() - QPoint(20, 20)).name().toStdString();
     EXPECT_TRUE(near(pixel(area.topLeft() - QPoint(70, 70)), Qt::yellow))
         << pixel(area.topLeft() - QPoint(70, 70)).name().toStdString();
@@ -266,18 +253,18 @@ TEST_F(Overlays, ClicksPassThroughOnlyWhileClickThrough)
     const QRect target(below.mapToGlobal(QPoint(100, 100)), QSize(200, 200));
     ColourPanel panel(target, Level::floating, true, QColor(255, 0, 0, 80));
     panel.show();
-    ASSERT_TRUE(waitFor([&] { return x.isViewable(xid(panel)); }));
+    ASSERT_TRUE(waitUntil([&] { return x.isViewable(xid(panel)); }));
     spin(200ms);
 
     const QString cx = QString::number(target.center().x()), cy = QString::number(target.center().y());
     ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), cx, cy, QStringLiteral("click"), QStringLiteral("1")}));
-    EXPECT_TRUE(waitFor([&] { return below.presses == 1; })) << "the click passes the overlay";
+    EXPECT_TRUE(waitUntil([&] { return below.presses == 1; })) << "the click passes the overlay";
     EXPECT_EQ(panel.presses, 0);
 
     panel.setClickThrough(false);
     spin(100ms);
     ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
-    EXPECT_TRUE(waitFor([&] { return panel.presses == 1; })) << "the overlay takes the click";
+    EXPECT_TRUE(waitUntil([&] { return panel.presses == 1; })) << "the overlay takes the click";
     EXPECT_EQ(below.presses, 1);
 }
 
@@ -294,12 +281,12 @@ TEST_F(Overlays, AKeyPanelGetsTypedKeys)
     panel.setAllowsKey(true);
     field->setFocus();
     panel.show();
-    ASSERT_TRUE(waitFor([&] { return x.isViewable(xid(panel)); }));
+    ASSERT_TRUE(waitUntil([&] { return x.isViewable(xid(panel)); }));
     spin(200ms);
 
     ASSERT_TRUE(
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("abc")}));
-    EXPECT_TRUE(waitFor([&] { return field->text() == QStringLiteral("abc"); })) << field->text().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return field->text() == QStringLiteral("abc"); })) << field->text().toStdString();
 }
 
 TEST_F(Overlays, ActiveWindowAndPointerAreRead)
@@ -313,15 +300,15 @@ TEST_F(Overlays, ActiveWindowAndPointerAreRead)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
 
     ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(xid(first))}));
-    EXPECT_TRUE(waitFor([&] { return windows.activeWindow() == xid(first); }));
+    EXPECT_TRUE(waitUntil([&] { return windows.activeWindow() == xid(first); }));
     EXPECT_TRUE(windows.activateWindow(xid(second)));
-    EXPECT_TRUE(waitFor([&] { return windows.activeWindow() == xid(second); })) << "given back through the WM";
+    EXPECT_TRUE(waitUntil([&] { return windows.activeWindow() == xid(second); })) << "given back through the WM";
     auto closed = std::make_unique<PlainWindow>(QRect(100, 400, 200, 100), Qt::gray);
     closed->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(closed.get()));
     const xcb_window_t gone = xid(*closed);
     closed.reset();
-    EXPECT_TRUE(waitFor([&] { return !windows.activateWindow(gone); })) << "a window that no longer exists";
+    EXPECT_TRUE(waitUntil([&] { return !windows.activateWindow(gone); })) << "a window that no longer exists";
 
     ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("600")}));
     EXPECT_EQ(windows.pointerLocation(), QPointF(400, 1080 - 600)) << "global points, y up";
@@ -338,7 +325,7 @@ TEST_F(Overlays, ToastIsCentredNearTheTopAndFades)
     OverlayPanel* panel = Toast::panel();
     ASSERT_NE(panel, nullptr);
     const xcb_window_t window = xid(*panel);
-    ASSERT_TRUE(waitFor([&] { return x.isViewable(window); }));
+    ASSERT_TRUE(waitUntil([&] { return x.isViewable(window); }));
 
     const QRect g = x.geometry(window);
     EXPECT_EQ(g.top(), 70);
@@ -347,9 +334,9 @@ TEST_F(Overlays, ToastIsCentredNearTheTopAndFades)
     const std::vector<xcb_window_t> order = x.stacking();
     EXPECT_EQ(order.back(), window);
     // The capsule is dark grey, its text white.
-    EXPECT_TRUE(waitFor([&] { return pixel(QPoint(g.x() + 15, g.center().y())).lightness() < 60; }));
+    EXPECT_TRUE(waitUntil([&] { return pixel(QPoint(g.x() + 15, g.center().y())).lightness() < 60; }));
 
-    EXPECT_TRUE(waitFor([&] { return !x.isViewable(window); }, 4s)) << "hidden 1.4 s + 0.25 s later";
+    EXPECT_TRUE(waitUntil([&] { return !x.isViewable(window); }, 4s)) << "hidden 1.4 s + 0.25 s later";
 }
 
 TEST_F(Compositor, IsDetectedAsTheSessionRunsIt)
@@ -366,14 +353,14 @@ TEST_F(NoCompositor, ToastCornersShowWhatIsBelow)
     ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("600")}));
     Toast::show(QStringLiteral("Zoom on"), QStringLiteral("plus.magnifyingglass"));
     const xcb_window_t window = xid(*Toast::panel());
-    ASSERT_TRUE(waitFor([&] { return x.isViewable(window); }));
+    ASSERT_TRUE(waitUntil([&] { return x.isViewable(window); }));
     const QRect g = x.geometry(window);
     ASSERT_TRUE(below.geometry().contains(g)) << "the toast must lie over the white window";
 
-    EXPECT_TRUE(waitFor([&] { return near(pixel(g.topLeft() + QPoint(2, 2)), Qt::white); }))
+    EXPECT_TRUE(waitUntil([&] { return near(pixel(g.topLeft() + QPoint(2, 2)), Qt::white); }))
         << "corner " << pixel(g.topLeft() + QPoint(2, 2)).name().toStdString();
     EXPECT_TRUE(near(pixel(g.topLeft() + QPoint(12, 12)), Qt::white)) << "outside the rounded end";
-    EXPECT_TRUE(waitFor([&] { return pixel(QPoint(g.x() + 15, g.center().y())).lightness() < 60; }));
+    EXPECT_TRUE(waitUntil([&] { return pixel(QPoint(g.x() + 15, g.center().y())).lightness() < 60; }));
 }
 
 TEST_F(Dual, ToastFollowsThePointerAndReusesItsWindow)
@@ -384,7 +371,7 @@ TEST_F(Dual, ToastFollowsThePointerAndReusesItsWindow)
     OverlayPanel* panel = Toast::panel();
     ASSERT_NE(panel, nullptr);
     const xcb_window_t window = xid(*panel);
-    ASSERT_TRUE(waitFor([&] { return x.isViewable(window); }));
+    ASSERT_TRUE(waitUntil([&] { return x.isViewable(window); }));
     QRect g = x.geometry(window);
     EXPECT_EQ(g.top(), 70);
     EXPECT_NEAR(g.center().x(), 1920 + 960, 1) << "on the right-hand monitor";
@@ -394,7 +381,7 @@ TEST_F(Dual, ToastFollowsThePointerAndReusesItsWindow)
     EXPECT_EQ(Toast::panel(), panel);
     EXPECT_EQ(xid(*Toast::panel()), window) << "the same window";
     EXPECT_EQ(panel->findChild<ToastView*>()->text(), QStringLiteral("Spotlight off"));
-    EXPECT_TRUE(waitFor([&] { return x.geometry(window).center().x() < 1920; }));
+    EXPECT_TRUE(waitUntil([&] { return x.geometry(window).center().x() < 1920; }));
     g = x.geometry(window);
     EXPECT_EQ(g.top(), 70);
     EXPECT_NEAR(g.center().x(), 960, 1) << "on the left-hand monitor";

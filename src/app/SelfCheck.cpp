@@ -6,6 +6,7 @@
 #include "annotate/ToolbarGeometry.h"
 #include "annotate/ToolbarWindows.h"
 #include "app/Clock.h"
+#include "app/Geometry.h"
 #include "app/OverlayPanel.h"
 #include "app/Prefs.h"
 #include "app/Screens.h"
@@ -57,12 +58,6 @@ bool waitUntil(const std::function<bool()>& ready, int ms = 3000)
 QString describe(QRectF r)
 {
     return QStringLiteral("(%1, %2, %3 x %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
-// Frames here are y-up: y is the bottom edge.
-double maxY(const QRectF& r)
-{
-    return r.y() + r.height();
 }
 
 bool near(double a, double b, double tolerance = 1)
@@ -239,7 +234,8 @@ int SelfCheck::run()
     waitUntil([&] { return toolbar.bar() && toolbar.bar()->isVisible(); });
     const QRectF bar = toolbar.bar() ? toolbar.bar()->frame() : QRectF();
     check(QStringLiteral("the bar sits 12 points above the bottom of the display, centred"),
-          toolbar.bar() && near(bar.y(), visible.y() + 12) && near(bar.center().x(), visible.center().x()),
+          toolbar.bar() && near(geo::minY(bar), geo::minY(visible) + 12) &&
+              near(bar.center().x(), visible.center().x()),
           QStringLiteral("bar %1, visible frame %2").arg(describe(bar), describe(visible)));
 
     // Drawings go in the middle band of the display, clear of the bar.
@@ -344,7 +340,7 @@ int SelfCheck::run()
     const QRectF row = toolbar.row() ? toolbar.row()->frame() : QRectF();
     const QRectF barNow = toolbar.bar() ? toolbar.bar()->frame() : QRectF();
     check(QStringLiteral("the style drawer opens above the bar, 6 points of gap, centred"),
-          styleOpen && near(row.y(), maxY(barNow) - 14) && near(row.center().x(), barNow.center().x()),
+          styleOpen && near(geo::minY(row), geo::maxY(barNow) - 14) && near(row.center().x(), barNow.center().x()),
           QStringLiteral("row %1, bar %2").arg(describe(row), describe(barNow)));
     const QList<QColor> favourites = Prefs::favColors();
     clickControl(toolbar.rowView(), QStringLiteral("swatch.2"));
@@ -365,9 +361,9 @@ int SelfCheck::run()
 
     // Collapse, with the pointer and the time given: far for 0.4 s keeps the bar, 0.5 s folds it into
     // the pill; 100 points away keeps it folded, 69 brings it back.
-    const QRectF capsule = toolbar.bar() ? toolbar.bar()->frame().adjusted(10, 10, -10, -10) : QRectF();
+    const QRectF capsule = toolbar.bar() ? geo::grownBy(toolbar.bar()->frame(), -ToolbarGeometry::kMargin) : QRectF();
     const double start = toolbar.shownAt() + 2;
-    const auto above = [&](double distance) { return QPointF(capsule.center().x(), maxY(capsule) + distance); };
+    const auto above = [&](double distance) { return QPointF(capsule.center().x(), geo::maxY(capsule) + distance); };
     controller.updateToolbarCollapse(above(121), start);
     controller.updateToolbarCollapse(above(121), start + 0.4);
     const bool heldAt04 = !state.toolbarCollapsed();
@@ -380,8 +376,8 @@ int SelfCheck::run()
     check(QStringLiteral("the pill shows; the folded bar lets clicks through and shows no row"),
           toolbar.pill() && toolbar.pill()->isVisible() && toolbar.bar() && toolbar.bar()->isClickThrough() &&
               (!toolbar.row() || !toolbar.row()->isVisible()));
-    const QRectF pill = toolbar.pill() ? toolbar.pill()->frame().adjusted(10, 10, -10, -10) : QRectF();
-    const auto abovePill = [&](double distance) { return QPointF(pill.center().x(), maxY(pill) + distance); };
+    const QRectF pill = toolbar.pill() ? geo::grownBy(toolbar.pill()->frame(), -ToolbarGeometry::kMargin) : QRectF();
+    const auto abovePill = [&](double distance) { return QPointF(pill.center().x(), geo::maxY(pill) + distance); };
     controller.updateToolbarCollapse(abovePill(100), start + 1);
     const bool stillFolded = state.toolbarCollapsed();
     controller.updateToolbarCollapse(abovePill(69), start + 1.1);

@@ -16,7 +16,7 @@ scripts/deps.sh
 cmake --preset dev
 cmake --build --preset dev
 
-bin=$root/build/dev/src/scrivio
+bin=$root/build/dev/src/app/scrivio
 if [[ ! -x "$bin" ]]; then
     echo "run: the build produced no $bin" >&2
     exit 1

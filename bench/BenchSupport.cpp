@@ -1,6 +1,6 @@
 #include "BenchSupport.h"
 
-#include "app/Prefs.h"
+#include "core/settings/Prefs.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "annotate/AnnotationItem.h"
-#include "app/Clock.h"
+#include "core/Clock.h"
+#include "core/annotate/AnnotationItem.h"
 
 #include <QList>
 #include <QPointF>

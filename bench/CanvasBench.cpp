@@ -1,5 +1,5 @@
 #include "BenchSupport.h"
-#include "annotate/Canvas.h"
+#include "core/annotate/Canvas.h"
 
 #include <QGuiApplication>
 

@@ -1,8 +1,8 @@
-#include "app/OverlayPanel.h"
-#include "app/Screens.h"
-#include "extras/PngEncoder.h"
-#include "extras/ScreenCapture.h"
+#include "core/Screens.h"
+#include "core/capture/PngEncoder.h"
 #include "platform/Platform.h"
+#include "ui/capture/ScreenCapture.h"
+#include "ui/overlay/OverlayPanel.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,10 +1,10 @@
 #include "BenchSupport.h"
-#include "annotate/Canvas.h"
-#include "annotate/CanvasPainter.h"
-#include "annotate/LaserTrail.h"
-#include "annotate/Renderer.h"
-#include "app/Clock.h"
-#include "app/Prefs.h"
+#include "core/Clock.h"
+#include "core/annotate/Canvas.h"
+#include "core/annotate/CanvasPainter.h"
+#include "core/annotate/LaserTrail.h"
+#include "core/annotate/Renderer.h"
+#include "core/settings/Prefs.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -6,7 +6,7 @@
 # Usage: ./bench.sh launch   (bench.sh builds the release preset first)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-program=build/release/src/scrivio
+program=build/release/src/app/scrivio
 [[ -x "$program" ]] || { echo "build the release preset first" >&2; exit 1; }
 
 # shellcheck source=scripts/xsession.sh

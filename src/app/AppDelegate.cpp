@@ -1,16 +1,16 @@
-#include "AppDelegate.h"
+#include "app/AppDelegate.h"
 
-#include "AppUpdater.h"
-#include "Features.h"
-#include "HotKeyCenter.h"
-#include "KeyNames.h"
-#include "Log.h"
-#include "Prefs.h"
-#include "StatusMenu.h"
-#include "UrlAction.h"
-#include "annotate/AnnotateController.h"
-#include "extras/Toast.h"
+#include "app/Features.h"
+#include "app/StatusMenu.h"
+#include "core/Log.h"
+#include "core/hotkeys/KeyNames.h"
+#include "core/settings/Prefs.h"
+#include "core/shell/AppUpdater.h"
+#include "core/shell/UrlAction.h"
 #include "platform/Platform.h"
+#include "ui/annotate/AnnotateController.h"
+#include "ui/hotkeys/HotKeyCenter.h"
+#include "ui/toast/Toast.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
-#include "Features.h"
+#include "app/Features.h"
 
-#include "Log.h"
-#include "annotate/AnnotateController.h"
+#include "core/Log.h"
+#include "ui/annotate/AnnotateController.h"
 
 namespace scrivio::Features {
 

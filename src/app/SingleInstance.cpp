@@ -1,7 +1,7 @@
-#include "SingleInstance.h"
+#include "app/SingleInstance.h"
 
-#include "Log.h"
-#include "UrlAction.h"
+#include "core/Log.h"
+#include "core/shell/UrlAction.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

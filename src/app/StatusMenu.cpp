@@ -1,10 +1,10 @@
-#include "StatusMenu.h"
+#include "app/StatusMenu.h"
 
-#include "Features.h"
-#include "HotKeyStore.h"
-#include "Prefs.h"
-#include "StatusIcon.h"
-#include "Symbols.h"
+#include "app/Features.h"
+#include "core/Symbols.h"
+#include "core/hotkeys/HotKeyStore.h"
+#include "core/settings/Prefs.h"
+#include "core/shell/StatusIcon.h"
 
 #include <QAction>
 #include <QIcon>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HotKeyAction.h"
+#include "core/hotkeys/HotKeyAction.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "app/AppDelegate.h"
-#include "app/Log.h"
-#include "app/Prefs.h"
-#include "app/PreviewRenderer.h"
-#include "app/SelfCheck.h"
 #include "app/SingleInstance.h"
+#include "app/selfcheck/PreviewRenderer.h"
+#include "app/selfcheck/SelfCheck.h"
+#include "core/Log.h"
+#include "core/settings/Prefs.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,7 +1,7 @@
-#include "Platform.h"
+#include "platform/Platform.h"
 
-#include "fake/FakePlatform.h"
-#include "x11/X11Platform.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/x11/X11Platform.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "HotKeyGrabber.h"
-#include "KeyboardLayout.h"
-#include "ScreenGrabber.h"
-#include "Sounds.h"
-#include "WindowSystem.h"
+#include "platform/HotKeyGrabber.h"
+#include "platform/KeyboardLayout.h"
+#include "platform/ScreenGrabber.h"
+#include "platform/Sounds.h"
+#include "platform/WindowSystem.h"
 
 #include <QString>
 

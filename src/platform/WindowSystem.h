@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Levels.h"
+#include "core/Levels.h"
 
 #include <QPointF>
 #include <QRegion>

@@ -1,6 +1,6 @@
-#include "annotate/AnnotateState.h"
+#include "core/annotate/AnnotateState.h"
 
-#include "app/Color.h"
+#include "core/Color.h"
 #include "support/TestSupport.h"
 
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
-#include "annotate/AnnotationItem.h"
+#include "core/annotate/AnnotationItem.h"
 
-#include "app/Geometry.h"
+#include "core/Geometry.h"
 
 #include <QFontMetricsF>
 

@@ -1,4 +1,4 @@
-#include "annotate/Blur.h"
+#include "core/annotate/Blur.h"
 
 #include <QImage>
 

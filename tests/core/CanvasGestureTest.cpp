@@ -1,4 +1,4 @@
-#include "app/Geometry.h"
+#include "core/Geometry.h"
 #include "support/CanvasHarness.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
-#include "annotate/CanvasPainter.h"
+#include "core/annotate/CanvasPainter.h"
 
-#include "app/Color.h"
+#include "core/Color.h"
 #include "support/CanvasHarness.h"
 
 #include <QGuiApplication>

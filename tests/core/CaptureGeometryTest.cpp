@@ -1,4 +1,4 @@
-#include "extras/CaptureGeometry.h"
+#include "core/capture/CaptureGeometry.h"
 
 #include <gtest/gtest.h>
 

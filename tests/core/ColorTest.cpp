@@ -1,4 +1,4 @@
-#include "app/Color.h"
+#include "core/Color.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "app/HotKeyAction.h"
-#include "app/HotKeyStore.h"
-#include "app/KeyCombo.h"
-#include "app/KeyNames.h"
-#include "app/Prefs.h"
+#include "core/hotkeys/HotKeyAction.h"
+#include "core/hotkeys/HotKeyStore.h"
+#include "core/hotkeys/KeyCombo.h"
+#include "core/hotkeys/KeyNames.h"
+#include "core/settings/Prefs.h"
 #include "support/TestSupport.h"
 
 #include <QJsonDocument>

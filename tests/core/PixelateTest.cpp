@@ -1,4 +1,4 @@
-#include "extras/Pixelate.h"
+#include "core/capture/Pixelate.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
-#include "app/Prefs.h"
+#include "core/settings/Prefs.h"
 
-#include "app/Color.h"
-#include "app/HotKeyAction.h"
-#include "app/SettingEnums.h"
+#include "core/Color.h"
+#include "core/hotkeys/HotKeyAction.h"
+#include "core/settings/SettingEnums.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "annotate/Renderer.h"
+#include "core/annotate/Renderer.h"
 
-#include "app/Geometry.h"
+#include "core/Geometry.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "extras/ScreenshotFile.h"
+#include "core/capture/ScreenshotFile.h"
 
 #include <QDir>
 #include <QFile>

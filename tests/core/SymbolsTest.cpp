@@ -1,7 +1,7 @@
-#include "app/Symbols.h"
+#include "core/Symbols.h"
 
-#include "annotate/AnnotationModel.h"
-#include "app/HotKeyAction.h"
+#include "core/annotate/AnnotationModel.h"
+#include "core/hotkeys/HotKeyAction.h"
 
 #include <gtest/gtest.h>
 

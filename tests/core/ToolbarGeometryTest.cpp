@@ -1,6 +1,6 @@
-#include "annotate/ToolbarGeometry.h"
+#include "core/annotate/ToolbarGeometry.h"
 
-#include "annotate/ToolbarCollapse.h"
+#include "core/annotate/ToolbarCollapse.h"
 
 #include <gtest/gtest.h>
 

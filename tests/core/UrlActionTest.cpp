@@ -1,4 +1,4 @@
-#include "app/UrlAction.h"
+#include "core/shell/UrlAction.h"
 
 #include <QRandomGenerator>
 

@@ -1,11 +1,11 @@
 #include "E2eSupport.h"
-#include "app/OverlayPanel.h"
-#include "app/Prefs.h"
-#include "app/Screens.h"
-#include "extras/ScreenCapture.h"
-#include "extras/Toast.h"
+#include "core/Screens.h"
+#include "core/settings/Prefs.h"
 #include "platform/Platform.h"
 #include "platform/x11/X11ScreenGrabber.h"
+#include "ui/capture/ScreenCapture.h"
+#include "ui/overlay/OverlayPanel.h"
+#include "ui/toast/Toast.h"
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "app/KeyNames.h"
+#include "core/hotkeys/KeyNames.h"
 #include "platform/x11/X11HotKeyGrabber.h"
 #include "platform/x11/X11KeyboardLayout.h"
 #include "platform/x11/XcbXkb.h"

@@ -1,10 +1,10 @@
 #include "E2eSupport.h"
-#include "app/OverlayPanel.h"
-#include "app/Prefs.h"
-#include "app/Screens.h"
-#include "extras/Toast.h"
-#include "extras/ToastView.h"
+#include "core/Screens.h"
+#include "core/settings/Prefs.h"
 #include "platform/Platform.h"
+#include "ui/overlay/OverlayPanel.h"
+#include "ui/toast/Toast.h"
+#include "ui/toast/ToastView.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TestSupport.h"
-#include "annotate/Canvas.h"
+#include "core/annotate/Canvas.h"
 
 #include <QStringList>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "annotate/AnnotateController.h"
-#include "app/OverlayPanel.h"
-#include "extras/Toast.h"
-#include "extras/ToastView.h"
 #include "platform/fake/FakePlatform.h"
 #include "support/TestSupport.h"
+#include "ui/annotate/AnnotateController.h"
+#include "ui/overlay/OverlayPanel.h"
+#include "ui/toast/Toast.h"
+#include "ui/toast/ToastView.h"
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Clock.h"
-#include "app/Prefs.h"
+#include "core/Clock.h"
+#include "core/settings/Prefs.h"
 
 #include <QTemporaryDir>
 

@@ -1,14 +1,14 @@
-#include "annotate/AnnotateController.h"
+#include "ui/annotate/AnnotateController.h"
 
-#include "annotate/CanvasView.h"
-#include "app/Color.h"
-#include "app/OverlayPanel.h"
-#include "app/Prefs.h"
-#include "extras/Toast.h"
-#include "extras/ToastView.h"
+#include "core/Color.h"
+#include "core/settings/Prefs.h"
 #include "platform/fake/FakePlatform.h"
+#include "support/QuietOffscreen.h"
 #include "support/SessionFixture.h"
-#include "ui/QuietOffscreen.h"
+#include "ui/annotate/CanvasView.h"
+#include "ui/overlay/OverlayPanel.h"
+#include "ui/toast/Toast.h"
+#include "ui/toast/ToastView.h"
 
 #include <QApplication>
 

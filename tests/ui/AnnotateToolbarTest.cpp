@@ -1,11 +1,11 @@
-#include "annotate/AnnotateToolbar.h"
+#include "ui/annotate/AnnotateToolbar.h"
 
-#include "annotate/AnnotateState.h"
-#include "annotate/ToolbarController.h"
-#include "app/Color.h"
-#include "app/PreviewRenderer.h"
+#include "app/selfcheck/PreviewRenderer.h"
+#include "core/Color.h"
+#include "core/annotate/AnnotateState.h"
+#include "support/QuietOffscreen.h"
 #include "support/TestSupport.h"
-#include "ui/QuietOffscreen.h"
+#include "ui/annotate/ToolbarController.h"
 
 #include <QApplication>
 #include <QHelpEvent>

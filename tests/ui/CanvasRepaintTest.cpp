@@ -1,5 +1,5 @@
-#include "annotate/CanvasView.h"
 #include "support/TestSupport.h"
+#include "ui/annotate/CanvasView.h"
 
 #include <QApplication>
 #include <QBackingStore>

@@ -1,7 +1,7 @@
-#include "annotate/CanvasView.h"
+#include "ui/annotate/CanvasView.h"
 
-#include "annotate/CanvasTextEditor.h"
 #include "support/TestSupport.h"
+#include "ui/annotate/CanvasTextEditor.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

@@ -1,9 +1,9 @@
-#include "annotate/CheatSheet.h"
+#include "ui/annotate/CheatSheet.h"
 
-#include "annotate/CheatSheetView.h"
-#include "app/OverlayPanel.h"
 #include "platform/fake/FakePlatform.h"
-#include "ui/QuietOffscreen.h"
+#include "support/QuietOffscreen.h"
+#include "ui/annotate/CheatSheetView.h"
+#include "ui/overlay/OverlayPanel.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

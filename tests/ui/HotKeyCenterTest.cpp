@@ -1,7 +1,7 @@
-#include "app/HotKeyCenter.h"
+#include "ui/hotkeys/HotKeyCenter.h"
 
-#include "app/HotKeyStore.h"
-#include "app/Prefs.h"
+#include "core/hotkeys/HotKeyStore.h"
+#include "core/settings/Prefs.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakePlatform.h"
 #include "support/TestSupport.h"

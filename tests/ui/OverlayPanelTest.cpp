@@ -1,7 +1,7 @@
-#include "app/OverlayPanel.h"
+#include "ui/overlay/OverlayPanel.h"
 
-#include "QuietOffscreen.h"
 #include "platform/fake/FakePlatform.h"
+#include "support/QuietOffscreen.h"
 
 #include <QWindow>
 

@@ -1,14 +1,14 @@
-#include "extras/ScreenCapture.h"
+#include "ui/capture/ScreenCapture.h"
 
-#include "QuietOffscreen.h"
-#include "app/OverlayPanel.h"
-#include "app/Screens.h"
-#include "extras/PngEncoder.h"
-#include "extras/ScreenshotFile.h"
-#include "extras/Toast.h"
-#include "extras/ToastView.h"
+#include "core/Screens.h"
+#include "core/capture/PngEncoder.h"
+#include "core/capture/ScreenshotFile.h"
 #include "platform/fake/FakePlatform.h"
+#include "support/QuietOffscreen.h"
 #include "support/TestSupport.h"
+#include "ui/overlay/OverlayPanel.h"
+#include "ui/toast/Toast.h"
+#include "ui/toast/ToastView.h"
 
 #include <QClipboard>
 #include <QDir>

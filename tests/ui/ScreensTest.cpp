@@ -1,7 +1,7 @@
-#include "app/Screens.h"
+#include "core/Screens.h"
 
-#include "app/ScreenUtil.h"
 #include "platform/fake/FakePlatform.h"
+#include "ui/overlay/ScreenUnderPointer.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,10 +1,10 @@
-#include "extras/Toast.h"
+#include "ui/toast/Toast.h"
 
-#include "QuietOffscreen.h"
-#include "app/OverlayPanel.h"
-#include "extras/ToastView.h"
 #include "platform/fake/FakePlatform.h"
+#include "support/QuietOffscreen.h"
 #include "support/TestSupport.h"
+#include "ui/overlay/OverlayPanel.h"
+#include "ui/toast/ToastView.h"
 
 #include <QWindow>
 

@@ -1,15 +1,15 @@
-#include "annotate/ToolbarWindows.h"
+#include "ui/annotate/ToolbarWindows.h"
 
-#include "annotate/AnnotateController.h"
-#include "annotate/CheatSheet.h"
-#include "annotate/ToolbarGeometry.h"
-#include "app/OverlayPanel.h"
-#include "app/Prefs.h"
-#include "app/Screens.h"
-#include "extras/Toast.h"
+#include "core/Screens.h"
+#include "core/annotate/ToolbarGeometry.h"
+#include "core/settings/Prefs.h"
 #include "platform/fake/FakePlatform.h"
+#include "support/QuietOffscreen.h"
 #include "support/SessionFixture.h"
-#include "ui/QuietOffscreen.h"
+#include "ui/annotate/AnnotateController.h"
+#include "ui/annotate/CheatSheet.h"
+#include "ui/overlay/OverlayPanel.h"
+#include "ui/toast/Toast.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "FakeHotKeys.h"
+#include "platform/fake/FakeHotKeys.h"
 
-#include "app/KeyNames.h"
+#include "core/hotkeys/KeyNames.h"
 
 namespace scrivio {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/KeyCombo.h"
+#include "core/hotkeys/KeyCombo.h"
 #include "platform/HotKeyGrabber.h"
 #include "platform/KeyboardLayout.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "FakeHotKeys.h"
-#include "FakeScreenGrabber.h"
-#include "FakeSounds.h"
-#include "FakeWindowSystem.h"
 #include "platform/Platform.h"
+#include "platform/fake/FakeHotKeys.h"
+#include "platform/fake/FakeScreenGrabber.h"
+#include "platform/fake/FakeSounds.h"
+#include "platform/fake/FakeWindowSystem.h"
 
 namespace scrivio {
 

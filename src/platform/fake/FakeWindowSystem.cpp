@@ -1,4 +1,4 @@
-#include "FakeWindowSystem.h"
+#include "platform/fake/FakeWindowSystem.h"
 
 namespace scrivio {
 

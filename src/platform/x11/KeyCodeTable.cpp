@@ -1,4 +1,4 @@
-#include "KeyCodeTable.h"
+#include "platform/x11/KeyCodeTable.h"
 
 namespace scrivio::KeyCodeTable {
 namespace {

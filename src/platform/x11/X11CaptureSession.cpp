@@ -1,6 +1,6 @@
-#include "X11CaptureSession.h"
+#include "platform/x11/X11CaptureSession.h"
 
-#include "XcbCheckedRequests.h"
+#include "platform/x11/XcbCheckedRequests.h"
 
 #include <string>
 #include <sys/socket.h>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "X11TopLevels.h"
-#include "XcbConnection.h"
-#include "XcbIdPool.h"
-#include "XcbImageReader.h"
 #include "platform/ScreenGrabber.h"
+#include "platform/x11/X11TopLevels.h"
+#include "platform/x11/XcbConnection.h"
+#include "platform/x11/XcbIdPool.h"
+#include "platform/x11/XcbImageReader.h"
 
 #include <QRect>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "X11HotKeyGrabber.h"
+#include "platform/x11/X11HotKeyGrabber.h"
 
-#include "KeyCodeTable.h"
-#include "XcbXkb.h"
-#include "app/KeyCombo.h"
-#include "app/Log.h"
+#include "core/Log.h"
+#include "core/hotkeys/KeyCombo.h"
+#include "platform/x11/KeyCodeTable.h"
+#include "platform/x11/XcbXkb.h"
 
 #include <QSocketNotifier>
 

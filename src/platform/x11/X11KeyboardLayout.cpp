@@ -1,8 +1,8 @@
-#include "X11KeyboardLayout.h"
+#include "platform/x11/X11KeyboardLayout.h"
 
-#include "KeyCodeTable.h"
-#include "XcbXkb.h"
-#include "app/Log.h"
+#include "core/Log.h"
+#include "platform/x11/KeyCodeTable.h"
+#include "platform/x11/XcbXkb.h"
 
 #include <QSocketNotifier>
 

@@ -1,10 +1,10 @@
-#include "X11Platform.h"
+#include "platform/x11/X11Platform.h"
 
-#include "X11HotKeyGrabber.h"
-#include "X11KeyboardLayout.h"
-#include "X11ScreenGrabber.h"
-#include "X11Sounds.h"
-#include "X11WindowSystem.h"
+#include "platform/x11/X11HotKeyGrabber.h"
+#include "platform/x11/X11KeyboardLayout.h"
+#include "platform/x11/X11ScreenGrabber.h"
+#include "platform/x11/X11Sounds.h"
+#include "platform/x11/X11WindowSystem.h"
 
 namespace scrivio {
 

@@ -1,6 +1,6 @@
-#include "X11ScreenGrabber.h"
+#include "platform/x11/X11ScreenGrabber.h"
 
-#include "X11CaptureSession.h"
+#include "platform/x11/X11CaptureSession.h"
 
 #include <QCoreApplication>
 #include <QObject>

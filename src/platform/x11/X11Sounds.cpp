@@ -1,6 +1,6 @@
-#include "X11Sounds.h"
+#include "platform/x11/X11Sounds.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 
 #include <canberra.h>
 

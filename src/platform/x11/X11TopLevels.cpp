@@ -1,6 +1,6 @@
-#include "X11TopLevels.h"
+#include "platform/x11/X11TopLevels.h"
 
-#include "XcbCheckedRequests.h"
+#include "platform/x11/XcbCheckedRequests.h"
 
 #include <optional>
 #include <unistd.h>

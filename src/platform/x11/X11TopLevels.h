@@ -1,7 +1,7 @@
 #pragma once
 
-#include "XcbConnection.h"
-#include "XcbIdPool.h"
+#include "platform/x11/XcbConnection.h"
+#include "platform/x11/XcbIdPool.h"
 
 #include <QRect>
 

@@ -1,8 +1,8 @@
-#include "X11WindowSystem.h"
+#include "platform/x11/X11WindowSystem.h"
 
-#include "KeyCodeTable.h"
-#include "app/Log.h"
-#include "app/Screens.h"
+#include "core/Log.h"
+#include "core/Screens.h"
+#include "platform/x11/KeyCodeTable.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "XcbConnection.h"
 #include "platform/WindowSystem.h"
+#include "platform/x11/XcbConnection.h"
 
 #include <QList>
 #include <QPointer>

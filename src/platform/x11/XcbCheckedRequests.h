@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XcbConnection.h"
+#include "platform/x11/XcbConnection.h"
 
 #include <utility>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "XcbConnection.h"
+#include "platform/x11/XcbConnection.h"
 
 #include <QGuiApplication>
 

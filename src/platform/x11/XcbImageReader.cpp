@@ -1,6 +1,6 @@
-#include "XcbImageReader.h"
+#include "platform/x11/XcbImageReader.h"
 
-#include "XcbConnection.h"
+#include "platform/x11/XcbConnection.h"
 
 #include <QSysInfo>
 

@@ -1,0 +1,185 @@
+#include "core/settings/Prefs.h"
+#include "ui/annotate/AnnotateController.h"
+#include "ui/annotate/CheatSheet.h"
+#include "ui/toast/Toast.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace scrivio {
+
+namespace {
+
+constexpr int kTab = 48;
+constexpr int kDelete = 51;
+constexpr int kForwardDelete = 117;
+constexpr int kEscape = 53;
+constexpr int kLeftBracket = 33;
+constexpr int kRightBracket = 30;
+
+// The top-row digit keys by key code, read by position so that every layout gets colours and widths
+// from the same keys.
+std::optional<int> digitOf(int keyCode)
+{
+    static constexpr struct {
+        int keyCode;
+        int digit;
+    } kDigits[] = {{18, 1}, {19, 2}, {20, 3}, {21, 4}, {23, 5}, {22, 6}, {26, 7}, {28, 8}, {25, 9}, {29, 0}};
+    for (const auto& d : kDigits)
+        if (d.keyCode == keyCode)
+            return d.digit;
+    return std::nullopt;
+}
+
+void toast(bool on, const QString& whenOn, const QString& whenOff, const QString& symbol)
+{
+    Toast::show(on ? whenOn : whenOff, symbol);
+}
+
+// Ctrl combinations (the program's command key).
+bool commandKey(AnnotateController& controller, const QString& character, bool shift, Canvas& canvas)
+{
+    if (character == u"z") {
+        if (shift)
+            canvas.redo();
+        else
+            canvas.undo();
+    } else if (character == u"y") {
+        canvas.redo();
+    } else if (character == u"c") {
+        if (shift)
+            controller.copyAnnotations();
+        else
+            controller.captureScreenshot(false);
+    } else if (character == u"s") {
+        controller.captureScreenshot(true);
+    } else if (character == u"v") {
+        controller.pasteAnnotations();
+    } else if (character == u"w") {
+        controller.hide();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void digitKey(AnnotateState& state, int digit, Modifiers modifiers, Canvas& canvas)
+{
+    if (modifiers & (Modifier::control | Modifier::option)) {
+        if (digit >= 1)
+            state.setWidth(2.0 * digit);
+    } else if (digit >= 1 && digit <= 5) {
+        state.selectFav(digit - 1);
+        canvas.applyStyleToActiveText();
+    } else if (digit == 0) {
+        state.setRainbow(!state.rainbow());
+        if (state.rainbow())
+            state.advanceRainbow();
+        toast(state.rainbow(), QStringLiteral("Rainbow colors"), QStringLiteral("Fixed color"),
+              QStringLiteral("paintpalette"));
+    }
+}
+
+// Brackets resize the text while text is being typed or is selected, and the stroke otherwise.
+void resize(AnnotateState& state, int step, Canvas& canvas)
+{
+    if (state.tool() == AnnotateTool::text || canvas.selectionIsText()) {
+        state.setTextSize(std::clamp(state.textSize() + 4 * step, 10.0, 160.0));
+        canvas.applyStyleToActiveText();
+    } else {
+        state.setWidth(std::clamp(state.width() + step, 1.0, 40.0));
+    }
+}
+
+bool plainKey(AnnotateController& controller, const KeyEvent& event, const QString& character, Canvas& canvas)
+{
+    AnnotateState& state = controller.state();
+    if (character == u"[" || character == u"-" || event.keyCode == kLeftBracket) {
+        resize(state, -1, canvas);
+    } else if (character == u"]" || character == u"+" || character == u"=" || event.keyCode == kRightBracket) {
+        resize(state, +1, canvas);
+    } else if (character == u"?" || character == u"/") {
+        CheatSheet::toggle();
+    } else if (character == u"w") {
+        controller.toggleBoard(Board::white);
+    } else if (character == u"k") {
+        controller.toggleBoard(Board::black);
+    } else if (character == u"g") {
+        state.setFill(!state.fill());
+        toast(state.fill(), QStringLiteral("Filled shapes"), QStringLiteral("Outlined shapes"),
+              QStringLiteral("square.fill"));
+    } else if (character == u"v") {
+        state.setDashed(!state.dashed());
+        toast(state.dashed(), QStringLiteral("Dashed strokes"), QStringLiteral("Solid strokes"),
+              QStringLiteral("line.3.horizontal"));
+    } else if (character == u"z") {
+        state.setAutoErase(!state.autoErase());
+        toast(state.autoErase(), QStringLiteral("Auto-erase on"), QStringLiteral("Auto-erase off"),
+              QStringLiteral("timer"));
+    } else if (character == u"i") {
+        const bool on = !Prefs::boolFor(Pref::annotateInteractiveMode);
+        Prefs::setBool(Pref::annotateInteractiveMode, on);
+        // Fn never reaches X11, so the interactive key is bound to Right Ctrl: name the key held.
+        toast(on, QStringLiteral("Interactive mode available (hold Right Ctrl)"),
+              QStringLiteral("Interactive mode off"), QStringLiteral("cursorarrow.click.2"));
+    } else if (const std::optional<AnnotateTool> tool = Tools::fromKey(character)) {
+        controller.select(*tool);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool AnnotateController::handleKey(const KeyEvent& event, Canvas& canvas)
+{
+    const bool command = event.modifiers.testFlag(Modifier::command);
+    switch (event.keyCode) {
+    case kTab:
+        if (hasToolbar())
+            hideToolbar();
+        else
+            showToolbar();
+        return true;
+    case kDelete:
+    case kForwardDelete:
+        if (command)
+            canvas.clear();
+        else if (!canvas.deleteSelection())
+            canvas.undo();
+        return true;
+    case kEscape:
+        return handleEscape(&canvas);
+    default:
+        break;
+    }
+
+    const QString character = event.charactersIgnoringModifiers.toLower();
+    if (command)
+        return commandKey(*this, character, event.modifiers.testFlag(Modifier::shift), canvas);
+
+    if (const std::optional<int> digit = digitOf(event.keyCode)) {
+        digitKey(*m_state, *digit, event.modifiers, canvas);
+        redrawAll();
+        return true;
+    }
+    return plainKey(*this, event, character, canvas);
+}
+
+bool AnnotateController::handleEscape(Canvas* canvas)
+{
+    if (m_state->drawer()) {
+        m_state->setDrawer(std::nullopt);
+    } else if (canvas && canvas->selectedID()) {
+        canvas->setSelectedID(std::nullopt);
+        redrawAll();
+    } else if (CheatSheet::isOpen()) {
+        CheatSheet::close();
+    } else {
+        hide();
+    }
+    return true;
+}
+
+} // namespace scrivio

@@ -1,0 +1,103 @@
+#include "ui/overlay/OverlayPanel.h"
+
+#include "core/Screens.h"
+#include "platform/Platform.h"
+
+#include <QWindow>
+
+namespace scrivio {
+
+OverlayPanel::OverlayPanel(const QRectF& frame, Level level, bool clickThrough, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint |
+                          Qt::NoDropShadowWindowHint),
+      m_level(level), m_clickThrough(clickThrough)
+{
+    // Both must be set before the native window exists: its visual and its focus behaviour are
+    // chosen when it is created.
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFrame(frame);
+}
+
+QWindow* OverlayPanel::nativeWindow() const
+{
+    QWindow* window = windowHandle();
+    return window && window->handle() ? window : nullptr;
+}
+
+void OverlayPanel::setFrame(const QRectF& frame)
+{
+    m_frame = frame;
+    const QRectF qt = Screens::fromGlobal(frame);
+    setGeometry(qRound(qt.x()), qRound(qt.y()), qRound(qt.width()), qRound(qt.height()));
+}
+
+void OverlayPanel::applyInput()
+{
+    QWindow* window = nativeWindow();
+    if (!window)
+        return;
+    WindowSystem& windows = Platform::instance().windows();
+    if (m_inputRegion)
+        windows.setInputRegion(window, *m_inputRegion);
+    else
+        windows.setClickThrough(window, m_clickThrough);
+}
+
+void OverlayPanel::setClickThrough(bool clickThrough)
+{
+    m_clickThrough = clickThrough;
+    m_inputRegion.reset();
+    applyInput();
+}
+
+void OverlayPanel::setInputRegion(const QRegion& region)
+{
+    m_inputRegion = region;
+    applyInput();
+}
+
+void OverlayPanel::setVisibleShape(const QRegion& region)
+{
+    m_visibleShape = region;
+    if (QWindow* window = nativeWindow())
+        Platform::instance().windows().setVisibleShape(window, region);
+}
+
+void OverlayPanel::setNeverCaptured(bool never)
+{
+    m_neverCaptured = never;
+    if (QWindow* window = nativeWindow())
+        Platform::instance().windows().setNeverCaptured(window, never);
+}
+
+void OverlayPanel::makeKey()
+{
+    QWindow* window = nativeWindow();
+    if (m_allowsKey && window && isVisible())
+        Platform::instance().windows().takeKeyboard(window);
+}
+
+void OverlayPanel::setVisible(bool visible)
+{
+    if (!visible) {
+        QWidget::setVisible(false);
+        return;
+    }
+    winId();
+    QWindow* window = windowHandle();
+    WindowSystem& windows = Platform::instance().windows();
+    // Registering again puts the panel in front of the others at its level.
+    windows.addOverlay(window, m_level);
+    applyInput();
+    if (!m_visibleShape.isEmpty())
+        windows.setVisibleShape(window, m_visibleShape);
+    if (m_neverCaptured)
+        windows.setNeverCaptured(window, true);
+    QWidget::setVisible(true);
+    windows.raiseOverlays();
+    makeKey();
+}
+
+} // namespace scrivio

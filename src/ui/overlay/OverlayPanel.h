@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/Levels.h"
+
+#include <QRectF>
+#include <QRegion>
+#include <QWidget>
+
+#include <optional>
+
+namespace scrivio {
+
+// The one window type of every overlay: frameless, translucent, never activated by showing, above
+// every other window at its level (the window system keeps it there), present on every workspace,
+// and optionally passing clicks through. Hiding keeps it for reuse; closing does not delete it.
+//
+// show() brings it to the front of its level without activating the application; a panel that
+// allowsKey also takes the keyboard then.
+class OverlayPanel : public QWidget {
+    Q_OBJECT
+public:
+    // frame: global points, y up.
+    OverlayPanel(const QRectF& frame, Level level, bool clickThrough, QWidget* parent = nullptr);
+
+    Level level() const { return m_level; }
+
+    bool allowsKey() const { return m_allowsKey; }
+    void setAllowsKey(bool allowsKey) { m_allowsKey = allowsKey; }
+
+    // Global points, y up, as last set.
+    QRectF frame() const { return m_frame; }
+    void setFrame(const QRectF& frame);
+
+    bool isClickThrough() const { return m_clickThrough; }
+    void setClickThrough(bool clickThrough);
+    // Only this region (widget coordinates) takes clicks; elsewhere they pass through. Replaced by
+    // the next setClickThrough.
+    void setInputRegion(const QRegion& region);
+    // What shows of the window when no compositor blends transparent pixels; empty for all of it.
+    void setVisibleShape(const QRegion& region);
+    // Left out of our own screen captures.
+    bool isNeverCaptured() const { return m_neverCaptured; }
+    void setNeverCaptured(bool never);
+
+    // Takes the keyboard when the panel allowsKey and is shown; otherwise nothing happens.
+    void makeKey();
+
+    void setVisible(bool visible) override;
+
+private:
+    QWindow* nativeWindow() const;
+    void applyInput();
+
+    Level m_level;
+    QRectF m_frame;
+    bool m_allowsKey = false;
+    bool m_clickThrough = false;
+    std::optional<QRegion> m_inputRegion;
+    QRegion m_visibleShape;
+    bool m_neverCaptured = false;
+};
+
+} // namespace scrivio

@@ -1,0 +1,172 @@
+#include "ui/toast/Toast.h"
+
+#include "core/Clock.h"
+#include "core/Geometry.h"
+#include "core/Screens.h"
+#include "core/settings/Prefs.h"
+#include "platform/Platform.h"
+#include "ui/overlay/OverlayPanel.h"
+#include "ui/overlay/ScreenUnderPointer.h"
+#include "ui/toast/ToastView.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace scrivio::Toast {
+
+namespace {
+
+constexpr double kFadeStep = 1.0 / 60;
+constexpr double kBelowTopOfScreen = 70;
+
+class TimerPending final : public Pending {
+public:
+    TimerPending(double seconds, std::function<void()> work) : m_timer(new QTimer)
+    {
+        m_timer->setSingleShot(true);
+        m_timer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(m_timer, &QTimer::timeout, std::move(work));
+        m_timer->start(std::chrono::milliseconds(std::lround(seconds * 1000)));
+    }
+    // The work may replace its own handle: the timer goes once its signal has returned.
+    ~TimerPending() override
+    {
+        m_timer->stop();
+        m_timer->deleteLater();
+    }
+
+private:
+    QTimer* m_timer;
+};
+
+std::unique_ptr<Pending> qtTimerAfter(double seconds, std::function<void()> work)
+{
+    return std::make_unique<TimerPending>(seconds, std::move(work));
+}
+
+struct State {
+    Timing timing;
+    QPointer<OverlayPanel> panel;
+    QPointer<ToastView> view;
+    std::unique_ptr<Pending> hide;
+    std::unique_ptr<Pending> fadeStep;
+    quint64 toast = 0; // counts toasts, so that a fade knows when a newer one came
+    bool cleanupRegistered = false;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+const Clock& clock()
+{
+    const Clock* c = state().timing.clock;
+    return c ? *c : Clock::system();
+}
+
+std::unique_ptr<Pending> after(double seconds, std::function<void()> work)
+{
+    const Scheduler& scheduler = state().timing.after;
+    return scheduler ? scheduler(seconds, std::move(work)) : qtTimerAfter(seconds, std::move(work));
+}
+
+void forgetPanel()
+{
+    State& s = state();
+    s.hide.reset();
+    s.fadeStep.reset();
+    delete s.panel.data();
+}
+
+// Takes the opacity to 0 over the fade. A newer toast sets it back to 1, and from then on this fade
+// leaves the opacity alone; the window is hidden only when the fade ends with the opacity at 0.
+void fadeStep(double start, quint64 toast)
+{
+    State& s = state();
+    OverlayPanel* panel = s.panel;
+    if (!panel)
+        return;
+    const bool current = s.toast == toast;
+    const double elapsed = clock().monotonic() - start;
+    if (elapsed >= fadeDuration) {
+        if (current)
+            panel->setWindowOpacity(0);
+        if (panel->windowOpacity() == 0)
+            panel->hide();
+        return;
+    }
+    if (current)
+        panel->setWindowOpacity(1 - elapsed / fadeDuration);
+    s.fadeStep = after(std::min(kFadeStep, fadeDuration - elapsed), [start, toast] { fadeStep(start, toast); });
+}
+
+void startFade()
+{
+    fadeStep(clock().monotonic(), state().toast);
+}
+
+OverlayPanel& panelFor(const QRectF& frame)
+{
+    State& s = state();
+    if (!s.panel) {
+        s.panel = new OverlayPanel(frame, Level::toast, true);
+        s.panel->setWindowTitle(QStringLiteral("Scrivio toast"));
+        s.panel->setNeverCaptured(true);
+        if (!s.cleanupRegistered && QCoreApplication::instance()) {
+            s.cleanupRegistered = true;
+            qAddPostRoutine(forgetPanel);
+        }
+    }
+    return *s.panel;
+}
+
+} // namespace
+
+void show(const QString& text, const QString& symbol, double duration, bool force)
+{
+    if (!force && !Prefs::boolFor(Pref::showToasts) && symbol != warningSymbol)
+        return;
+
+    auto view = std::make_unique<ToastView>(text, symbol);
+    const QSize size = view->sizeHint();
+    const QRectF screen = Screens::frame(Screens::withMouse());
+    const QRectF frame(geo::midX(screen) - size.width() / 2.0, geo::maxY(screen) - size.height() - kBelowTopOfScreen,
+                       size.width(), size.height());
+
+    State& s = state();
+    ++s.toast;
+    OverlayPanel& panel = panelFor(frame);
+    delete s.view.data();
+    s.view = view.release();
+    s.view->setParent(&panel);
+    s.view->setGeometry(QRect(QPoint(0, 0), size));
+    s.view->show();
+    panel.setFrame(frame);
+    // Without a compositor the transparent corners would show black.
+    panel.setVisibleShape(Platform::instance().windows().hasCompositor() ? QRegion() : s.view->capsuleRegion());
+    panel.setWindowOpacity(1);
+    panel.show();
+    s.view->repaint();
+
+    s.hide = after(duration, startFade);
+}
+
+OverlayPanel* panel()
+{
+    return state().panel;
+}
+
+void resetForTesting(Timing timing)
+{
+    forgetPanel();
+    state().timing = std::move(timing);
+}
+
+} // namespace scrivio::Toast

@@ -3,18 +3,21 @@
 #include "platform/fake/FakePlatform.h"
 #include "support/TestSupport.h"
 #include "ui/annotate/AnnotateController.h"
+#include "ui/annotate/AnnotationSession.h"
 #include "ui/overlay/OverlayPanel.h"
 #include "ui/toast/Toast.h"
 #include "ui/toast/ToastView.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <memory>
-#include <optional>
 
 namespace scrivio::test {
 
-// The one annotation session of the program on the fake platform, with a clock the test moves and
-// the pointer on the left-hand display. The session is shared by every test, so whatever a test
-// leaves behind (drawings, click-through, the collapse fields) is undone afterwards.
+// An annotation controller of the test's own on the fake platform, with a clock the test moves and
+// the pointer on the left-hand display. Each test gets a new controller; whatever it leaves open goes
+// with it.
 class SessionFixture : public PrefsFixture {
 protected:
     void SetUp() override
@@ -25,22 +28,22 @@ protected:
         Platform::setInstance(std::move(platform));
         windows->setPointer({500, 500});
         Toast::resetForTesting();
-        controller().setClock(&clock);
+        s_controller = std::make_unique<AnnotateController>(clock);
     }
     void TearDown() override
     {
-        controller().hide();
-        controller().clearAll();
-        controller().state().setPassThrough(false);
-        controller().setDebugManualCollapse(false);
-        controller().setDebugMouse(std::nullopt);
+        s_controller.reset();
+        // Windows of ended sessions go at the next turn of the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Toast::resetForTesting();
         Platform::setInstance(std::make_unique<FakePlatform>());
         PrefsFixture::TearDown();
     }
 
-    static AnnotateController& controller() { return AnnotateController::shared(); }
+    static AnnotateController& controller() { return *s_controller; }
     static AnnotateState& state() { return controller().state(); }
+    // The running session; the test has started it.
+    static AnnotationSession& session() { return *controller().session(); }
     // The text of the toast on screen; empty when none shows.
     static QString toast()
     {
@@ -51,6 +54,9 @@ protected:
 
     ManualClock clock;
     FakeWindowSystem* windows = nullptr;
+
+private:
+    static inline std::unique_ptr<AnnotateController> s_controller;
 };
 
 } // namespace scrivio::test

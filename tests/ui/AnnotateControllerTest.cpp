@@ -23,7 +23,7 @@ protected:
         SessionFixture::SetUp();
         controller().state().setBoard(Board::none);
     }
-    Canvas& canvas(int index) { return controller().views().at(index)->canvas(); }
+    Canvas& canvas(int index) { return session().views().at(index)->canvas(); }
     void drawStroke(Canvas& on, QPointF from, bool autoErase = false)
     {
         controller().state().setTool(AnnotateTool::pen);
@@ -63,18 +63,19 @@ TEST_F(AnnotateControllerTest, ShowBuildsACanvasPerDisplayAndHideGivesFocusBack)
     windows->setLiveWindows({4242});
     controller().show();
     ASSERT_TRUE(controller().isActive());
-    ASSERT_EQ(controller().views().size(), 2);
-    EXPECT_EQ(controller().currentCanvas(), &controller().views().at(0)->canvas()) << "the display under the pointer";
-    EXPECT_EQ(controller().views().at(1)->window()->geometry(), QRect(1920, 0, 1920, 1080));
+    ASSERT_EQ(session().views().size(), 2);
+    EXPECT_EQ(session().currentCanvas(), &session().views().at(0)->canvas()) << "the display under the pointer";
+    EXPECT_EQ(session().views().at(1)->window()->geometry(), QRect(1920, 0, 1920, 1080));
 
     controller().select(AnnotateTool::eraser);
     EXPECT_TRUE(Prefs::stringFor(QStringLiteral("annotateLastTool")).isNull()) << "the eraser is never remembered";
     controller().select(AnnotateTool::arrow);
     EXPECT_EQ(Prefs::stringFor(QStringLiteral("annotateLastTool")), QStringLiteral("arrow"));
 
+    const QPointer<CanvasView> left = session().views().at(0);
     controller().hide();
     EXPECT_FALSE(controller().isActive());
-    EXPECT_TRUE(controller().views().isEmpty());
+    EXPECT_TRUE(!left || !left->isVisible());
     EXPECT_EQ(windows->activations(), QList<quint64>{4242});
 }
 
@@ -150,42 +151,42 @@ TEST_F(AnnotateControllerTest, HoldingTheInteractiveKeyLetsClicksThrough)
     constexpr quint32 rightControl = 62;
     controller().show();
     auto panelsClickThrough = [&] {
-        for (CanvasView* view : controller().views())
+        for (CanvasView* view : session().views())
             if (!static_cast<OverlayPanel*>(view->window())->isClickThrough())
                 return false;
         return true;
     };
 
     windows->setKeyDown(rightControl, true);
-    controller().poll();
+    session().poll();
     EXPECT_TRUE(controller().state().passThrough());
     EXPECT_TRUE(panelsClickThrough());
     EXPECT_EQ(toast(), QStringLiteral("Interactive mode: clicks go to apps"));
     windows->setKeyDown(rightControl, false);
-    controller().poll();
+    session().poll();
     EXPECT_FALSE(controller().state().passThrough());
     EXPECT_FALSE(panelsClickThrough());
 
     Prefs::setString(Pref::annotateInteractiveKey, QStringLiteral("option"));
     windows->setKeyDown(58, true);
     windows->setPointer({500, 500}, true);
-    controller().poll();
+    session().poll();
     EXPECT_FALSE(controller().state().passThrough()) << "option while drawing fills the shape instead";
     windows->setPointer({500, 500}, false);
-    controller().poll();
+    session().poll();
     EXPECT_TRUE(controller().state().passThrough());
     Prefs::setBool(Pref::annotateInteractiveMode, false);
-    controller().poll();
+    session().poll();
     EXPECT_FALSE(controller().state().passThrough()) << "switching the feature off ends pass-through";
 
     Prefs::setBool(Pref::annotateInteractiveMode, true);
     Prefs::setString(Pref::annotateInteractiveKey, QStringLiteral("capsLock"));
     windows->setKeyDown(58, false);
     windows->setCapsLock(true);
-    controller().poll();
+    session().poll();
     EXPECT_TRUE(controller().state().passThrough()) << "a latched caps lock keeps it on";
     windows->setCapsLock(false);
-    controller().poll();
+    session().poll();
     EXPECT_FALSE(controller().state().passThrough());
 }
 

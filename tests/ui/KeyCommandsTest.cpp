@@ -5,6 +5,7 @@
 #include "ui/annotate/AnnotateController.h"
 #include "ui/annotate/CanvasView.h"
 #include "ui/annotate/CheatSheet.h"
+#include "ui/annotate/ToolbarWindows.h"
 #include "ui/overlay/OverlayPanel.h"
 #include "ui/toast/Toast.h"
 #include "ui/toast/ToastView.h"
@@ -69,7 +70,7 @@ protected:
         controller().clearAll();
     }
 
-    static Canvas& canvas(int index = 0) { return controller().views().at(index)->canvas(); }
+    static Canvas& canvas(int index = 0) { return session().views().at(index)->canvas(); }
     static void drawStroke(Canvas& on, QPointF from)
     {
         const AnnotateTool tool = state().tool();
@@ -347,11 +348,11 @@ TEST_F(KeyCommandsTest, CtrlCombinationsEditThisCanvas)
 TEST_F(KeyCommandsTest, TabTogglesTheToolbarWithoutChangingThePreference)
 {
     const bool preference = Prefs::boolFor(Pref::annotateShowControls);
-    const bool shown = controller().hasToolbar();
+    const bool shown = session().toolbar().exists();
     EXPECT_TRUE(canvas().keyDown(key(48, u"\t")));
-    EXPECT_EQ(controller().hasToolbar(), !shown);
+    EXPECT_EQ(session().toolbar().exists(), !shown);
     EXPECT_TRUE(canvas().keyDown(key(48, u"\t")));
-    EXPECT_EQ(controller().hasToolbar(), shown);
+    EXPECT_EQ(session().toolbar().exists(), shown);
     EXPECT_EQ(Prefs::boolFor(Pref::annotateShowControls), preference);
     EXPECT_FALSE(Prefs::isStored(Prefs::key(Pref::annotateShowControls)));
 }

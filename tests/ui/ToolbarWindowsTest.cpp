@@ -37,10 +37,10 @@ protected:
         state().setTextFocused(false);
         // The session's own 1/30 s poll would run the collapse rule with the fake pointer whenever a test
         // spins the event loop; tests call it themselves, with the pointer and the time they choose.
-        controller().setDebugManualCollapse(true);
+        controller().testHooks().manualCollapse = true;
     }
 
-    static ToolbarWindows& toolbar() { return controller().toolbarWindows(); }
+    static ToolbarWindows& toolbar() { return session().toolbar(); }
 
     // Runs the queued sync, then brings the animations it started to their ends.
     static void settle()
@@ -57,7 +57,7 @@ protected:
     void pollFar(double sinceShown)
     {
         const QRectF bar = toolbar().bar()->frame();
-        controller().updateToolbarCollapse({bar.center().x(), bar.y() + 600}, toolbar().shownAt() + sinceShown);
+        toolbar().updateCollapse({bar.center().x(), bar.y() + 600}, toolbar().shownAt() + sinceShown);
     }
     void collapseByPointer()
     {
@@ -92,7 +92,7 @@ TEST_F(ToolbarWindowsTest, TheBarComesUpAtTheScreenEdgeOfTheDisplayUnderThePoint
         windows->setPointer(c.pointer);
         controller().show();
         settle();
-        ASSERT_TRUE(controller().hasToolbar()) << c.what;
+        ASSERT_TRUE(toolbar().exists()) << c.what;
         const OverlayPanel* bar = toolbar().bar();
         const QRectF visible = visibleFrame(c.screen);
         EXPECT_EQ(bar->frame(), tg::mainFrame(fitting(toolbar().barView()), visible, c.atBottom)) << c.what;
@@ -176,9 +176,9 @@ TEST_F(ToolbarWindowsTest, TheBarFoldsIntoThePillAndComesBack)
 
     const QRectF pill = toolbar().pill()->frame();
     const double now = toolbar().shownAt() + 3;
-    controller().updateToolbarCollapse({pill.center().x(), pill.y() + pill.height() - 10 + 100}, now);
+    toolbar().updateCollapse({pill.center().x(), pill.y() + pill.height() - 10 + 100}, now);
     EXPECT_TRUE(state().toolbarCollapsed()) << "100 points away";
-    controller().updateToolbarCollapse({pill.center().x(), pill.y() + pill.height() - 10 + 69}, now);
+    toolbar().updateCollapse({pill.center().x(), pill.y() + pill.height() - 10 + 69}, now);
     settle();
     EXPECT_FALSE(state().toolbarCollapsed()) << "69 points away";
     EXPECT_EQ(toolbar().bar()->windowOpacity(), 1.0);
@@ -186,9 +186,9 @@ TEST_F(ToolbarWindowsTest, TheBarFoldsIntoThePillAndComesBack)
     EXPECT_FALSE(toolbar().pill()->isVisible());
 
     // Back and forth faster than the animations: the pill stays while it is needed again.
-    controller().setCollapsed(true);
-    controller().setCollapsed(false);
-    controller().setCollapsed(true);
+    toolbar().setCollapsed(true);
+    toolbar().setCollapsed(false);
+    toolbar().setCollapsed(true);
     settle();
     EXPECT_TRUE(toolbar().pill()->isVisible());
     EXPECT_EQ(toolbar().pill()->windowOpacity(), 1.0);
@@ -239,12 +239,12 @@ TEST_F(ToolbarWindowsTest, NoRowWhileFolded)
     ASSERT_NE(toolbar().row(), nullptr);
     QPointer<OverlayPanel> row = toolbar().row();
 
-    controller().setCollapsed(true);
+    toolbar().setCollapsed(true);
     settle();
     EXPECT_EQ(toolbar().row(), nullptr);
     EXPECT_TRUE(!row || !row->isVisible());
 
-    controller().setCollapsed(false);
+    toolbar().setCollapsed(false);
     settle();
     ASSERT_NE(toolbar().row(), nullptr) << "the drawer is still open";
     EXPECT_TRUE(toolbar().row()->isVisible());
@@ -255,12 +255,12 @@ TEST_F(ToolbarWindowsTest, HidingRemovesEveryWindowAtOnce)
     controller().show();
     state().setDrawer(ToolbarDrawer::more);
     settle();
-    controller().setCollapsed(true);
+    toolbar().setCollapsed(true);
     QCoreApplication::processEvents();
     const QList<QPointer<OverlayPanel>> panels = {toolbar().bar(), toolbar().pill()};
 
-    controller().hideToolbar();
-    EXPECT_FALSE(controller().hasToolbar());
+    toolbar().hide();
+    EXPECT_FALSE(toolbar().exists());
     EXPECT_EQ(toolbar().bar(), nullptr);
     EXPECT_EQ(toolbar().row(), nullptr);
     EXPECT_EQ(toolbar().pill(), nullptr);
@@ -275,10 +275,11 @@ TEST_F(ToolbarWindowsTest, HidingRemovesEveryWindowAtOnce)
     })) << "the row that was fading out goes too";
 
     // Tab brings it back, the session's end takes it away.
-    controller().showToolbar();
-    EXPECT_TRUE(controller().hasToolbar());
+    controller().toggleToolbar();
+    EXPECT_TRUE(toolbar().exists());
+    const QPointer<OverlayPanel> bar = toolbar().bar();
     controller().hide();
-    EXPECT_FALSE(controller().hasToolbar());
+    EXPECT_TRUE(!bar || !bar->isVisible());
 }
 
 TEST_F(ToolbarWindowsTest, AFlipMovesTheBarToTheOtherEdgeForLaterSessionsToo)
@@ -340,34 +341,33 @@ TEST_F(ToolbarWindowsTest, WithoutACompositorOnlyTheCapsulesShow)
     collapseByPointer();
     EXPECT_EQ(record(toolbar().pill()).visibleShape, toolbar().pillView()->capsuleRegion());
     EXPECT_FALSE(toolbar().bar()->isVisible()) << "a faded window would still show without a compositor";
-    controller().setCollapsed(false);
+    toolbar().setCollapsed(false);
     EXPECT_TRUE(toolbar().bar()->isVisible());
 }
 
 TEST_F(ToolbarWindowsTest, PollingFollowsThePointerUnlessTheSelfCheckHoldsIt)
 {
-    controller().setDebugManualCollapse(false);
+    controller().testHooks().manualCollapse = false;
     controller().show();
     settle();
     const QRectF bar = toolbar().bar()->frame();
     windows->setPointer({bar.center().x(), bar.y() + 500});
     clock.advance(1.3);
-    controller().poll();
+    session().poll();
     clock.advance(0.5);
-    controller().poll();
+    session().poll();
     EXPECT_TRUE(state().toolbarCollapsed()) << "the real pointer, far away";
 
-    controller().setDebugMouse(bar.center());
+    controller().testHooks().mouse = bar.center();
     clock.advance(0.1);
-    controller().poll();
+    session().poll();
     EXPECT_FALSE(state().toolbarCollapsed()) << "the self-check's pointer, on the bar";
 
-    controller().setDebugManualCollapse(true);
-    controller().setCollapsed(true);
+    controller().testHooks().manualCollapse = true;
+    toolbar().setCollapsed(true);
     clock.advance(0.1);
-    controller().poll();
+    session().poll();
     EXPECT_TRUE(state().toolbarCollapsed()) << "left to the self-check";
-    EXPECT_EQ(controller().debugActiveCanvas(), controller().currentCanvas());
 }
 
 TEST_F(ToolbarWindowsTest, TheSettingsButtonEndsTheSessionBeforeTheSettingsOpen)
@@ -378,7 +378,7 @@ TEST_F(ToolbarWindowsTest, TheSettingsButtonEndsTheSessionBeforeTheSettingsOpen)
     controller().openSettings();
     controller().setSettingsOpener({});
     EXPECT_EQ(activeWhenOpened, false);
-    EXPECT_FALSE(controller().hasToolbar());
+    EXPECT_FALSE(controller().session());
 }
 
 TEST_F(ToolbarWindowsTest, ADisplayChangeLeavesTheToolbarWhereItIs)

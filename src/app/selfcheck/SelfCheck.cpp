@@ -7,6 +7,7 @@
 #include "core/settings/Prefs.h"
 #include "ui/annotate/AnnotateController.h"
 #include "ui/annotate/AnnotateToolbar.h"
+#include "ui/annotate/AnnotationSession.h"
 #include "ui/annotate/CanvasView.h"
 #include "ui/annotate/ToolbarWindows.h"
 #include "ui/capture/ScreenCapture.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTextStream>
 #include <QTimer>
@@ -208,20 +210,22 @@ int SelfCheck::run()
 
     AnnotateController& controller = AnnotateController::shared();
     AnnotateState& state = controller.state();
-    ToolbarWindows& toolbar = controller.toolbarWindows();
+    AnnotateController::TestHooks& hooks = controller.testHooks();
     // The pointer stays where it is during the run; the collapse half sees only what the run tells it.
-    controller.setDebugMouse(std::nullopt);
-    controller.setDebugManualCollapse(true);
+    hooks.mouse.reset();
+    hooks.manualCollapse = true;
 
     controller.show();
     wait(kSettleMs);
-    const QList<CanvasView*> views = controller.views();
+    AnnotationSession& session = *controller.session();
+    ToolbarWindows& toolbar = session.toolbar();
+    const QList<CanvasView*> views = session.views();
     check(QStringLiteral("a canvas on every display"),
           views.size() == QGuiApplication::screens().size() &&
               std::all_of(views.cbegin(), views.cend(), [](const CanvasView* v) { return v->isVisible(); }),
           QStringLiteral("%1 canvases for %2 displays").arg(views.size()).arg(QGuiApplication::screens().size()));
-    Canvas* canvas = controller.debugActiveCanvas();
-    CanvasView* view = controller.viewOf(canvas);
+    Canvas* canvas = session.currentCanvas();
+    CanvasView* view = session.viewOf(canvas);
     if (!canvas || !view) {
         check(QStringLiteral("a canvas under the pointer"), false);
         controller.hide();
@@ -364,10 +368,10 @@ int SelfCheck::run()
     const QRectF capsule = toolbar.bar() ? geo::grownBy(toolbar.bar()->frame(), -ToolbarGeometry::kMargin) : QRectF();
     const double start = toolbar.shownAt() + 2;
     const auto above = [&](double distance) { return QPointF(capsule.center().x(), geo::maxY(capsule) + distance); };
-    controller.updateToolbarCollapse(above(121), start);
-    controller.updateToolbarCollapse(above(121), start + 0.4);
+    toolbar.updateCollapse(above(121), start);
+    toolbar.updateCollapse(above(121), start + 0.4);
     const bool heldAt04 = !state.toolbarCollapsed();
-    controller.updateToolbarCollapse(above(121), start + 0.5);
+    toolbar.updateCollapse(above(121), start + 0.5);
     const bool collapsed = state.toolbarCollapsed();
     check(QStringLiteral("the bar stays for 0.4 s with the pointer far away, and folds at 0.5 s"),
           heldAt04 && collapsed);
@@ -378,9 +382,9 @@ int SelfCheck::run()
               (!toolbar.row() || !toolbar.row()->isVisible()));
     const QRectF pill = toolbar.pill() ? geo::grownBy(toolbar.pill()->frame(), -ToolbarGeometry::kMargin) : QRectF();
     const auto abovePill = [&](double distance) { return QPointF(pill.center().x(), geo::maxY(pill) + distance); };
-    controller.updateToolbarCollapse(abovePill(100), start + 1);
+    toolbar.updateCollapse(abovePill(100), start + 1);
     const bool stillFolded = state.toolbarCollapsed();
-    controller.updateToolbarCollapse(abovePill(69), start + 1.1);
+    toolbar.updateCollapse(abovePill(69), start + 1.1);
     check(QStringLiteral("the pill stays at 100 points and the bar returns at 69"),
           stillFolded && !state.toolbarCollapsed());
     toolbar.finishAnimations();
@@ -389,21 +393,23 @@ int SelfCheck::run()
           (!toolbar.pill() || !toolbar.pill()->isVisible()) && toolbar.bar() && !toolbar.bar()->isClickThrough());
 
     // The same through the poll, as the pointer would drive it.
-    controller.setDebugManualCollapse(false);
-    controller.setDebugMouse(above(400));
+    hooks.manualCollapse = false;
+    hooks.mouse = above(400);
     check(QStringLiteral("the poll folds the bar when the pointer stays away"),
           waitUntil([&] { return state.toolbarCollapsed(); }, 3000));
-    controller.setDebugMouse(capsule.center());
+    hooks.mouse = capsule.center();
     check(QStringLiteral("the poll brings the bar back when the pointer comes near"),
           waitUntil([&] { return !state.toolbarCollapsed(); }, 3000));
-    controller.setDebugMouse(std::nullopt);
-    controller.setDebugManualCollapse(true);
+    hooks.mouse.reset();
+    hooks.manualCollapse = true;
 
+    QPointer<OverlayPanel> barWindow = toolbar.bar();
+    QPointer<CanvasView> shown = view;
     controller.hide();
     wait(kSettleMs);
     check(QStringLiteral("leaving annotation mode removes the canvases and the toolbar"),
-          controller.views().isEmpty() && !toolbar.bar() && !controller.isActive());
-    controller.setDebugManualCollapse(false);
+          !controller.isActive() && !barWindow && !shown);
+    hooks.manualCollapse = false;
 
     writeReport();
     QTextStream(stdout) << (m_failures.isEmpty() ? "ALL PASSED" : "FAILURES") << Qt::endl;

@@ -137,10 +137,7 @@ bool AnnotateController::handleKey(const KeyEvent& event, Canvas& canvas)
     const bool command = event.modifiers.testFlag(Modifier::command);
     switch (event.keyCode) {
     case kTab:
-        if (hasToolbar())
-            hideToolbar();
-        else
-            showToolbar();
+        toggleToolbar();
         return true;
     case kDelete:
     case kForwardDelete:

@@ -92,7 +92,7 @@ QString partName(const ToolbarPart& part)
 } // namespace
 
 ToolbarWindows::ToolbarWindows(AnnotateState& state, ToolbarController& controller, const Clock& clock, QObject* parent)
-    : QObject(parent), m_state(state), m_controller(controller), m_clock(&clock)
+    : QObject(parent), m_state(state), m_controller(controller), m_clock(clock)
 {}
 
 ToolbarWindows::~ToolbarWindows()
@@ -215,7 +215,7 @@ void ToolbarWindows::show()
     m_bar.panel->show();
     animate(m_bar.panel, Channel::opacity, 1.0, kShowMs, defaultTiming());
     setCollapsed(false);
-    m_shownAt = m_clock->monotonic();
+    m_shownAt = m_clock.monotonic();
     m_collapse.reset();
     sync();
     logPlacement(QStringLiteral("shown"), m_bar);

@@ -34,8 +34,6 @@ public:
     ToolbarWindows(AnnotateState& state, ToolbarController& controller, const Clock& clock, QObject* parent = nullptr);
     ~ToolbarWindows() override;
 
-    void setClock(const Clock& clock) { m_clock = &clock; }
-
     bool exists() const { return !m_bar.panel.isNull(); }
     // Shows the main bar at its default place; nothing when it exists.
     void show();
@@ -99,7 +97,7 @@ private:
 
     AnnotateState& m_state;
     ToolbarController& m_controller;
-    const Clock* m_clock;
+    const Clock& m_clock;
     Window m_bar;
     Window m_row;
     Window m_pill;

@@ -1,0 +1,276 @@
+#include "ui/annotate/AnnotationSession.h"
+
+#include "core/Clock.h"
+#include "core/Log.h"
+#include "core/Screens.h"
+#include "core/settings/Prefs.h"
+#include "core/settings/SettingEnums.h"
+#include "platform/Platform.h"
+#include "ui/annotate/AnnotateController.h"
+#include "ui/annotate/CanvasView.h"
+#include "ui/annotate/ToolbarWindows.h"
+#include "ui/capture/ScreenCapture.h"
+#include "ui/overlay/OverlayPanel.h"
+#include "ui/overlay/ScreenUnderPointer.h"
+#include "ui/toast/Toast.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace scrivio {
+
+namespace {
+
+// The interactive key "fn" never reaches X11; the Right Ctrl key stands in for it.
+constexpr quint32 kRightControl = 62;
+constexpr quint32 kLeftOption = 58;
+constexpr quint32 kRightOption = 61;
+
+constexpr double kToastSeconds = 1.4;
+
+// Closes an open drawer on Esc before anything else sees the key.
+class EscapeMonitor final : public QObject {
+public:
+    EscapeMonitor(AnnotateState& state, QObject* parent) : QObject(parent), m_state(state) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            m_state.drawer()) {
+            m_state.setDrawer(std::nullopt);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    AnnotateState& m_state;
+};
+
+bool isOurWindow(quint64 id)
+{
+    const QList<QWindow*> windows = QGuiApplication::allWindows();
+    return std::any_of(windows.cbegin(), windows.cend(), [id](const QWindow* w) { return w->winId() == id; });
+}
+
+WindowSystem& windows()
+{
+    return Platform::instance().windows();
+}
+
+} // namespace
+
+AnnotationSession::AnnotationSession(AnnotateController& controller, const Clock& clock,
+                                     const std::map<quint32, ItemList>& kept)
+    : m_controller(controller), m_state(controller.state()), m_clock(clock),
+      m_toolbar(std::make_unique<ToolbarWindows>(m_state, controller, clock))
+{
+    const std::optional<quint64> front = windows().activeWindow();
+    if (!front || !isOurWindow(*front))
+        m_previousWindow = front;
+
+    buildCanvases(kept);
+    const auto underPointer = m_canvases.find(Screens::displayID(Screens::withMouse()));
+    if (underPointer != m_canvases.end() && underPointer->second) {
+        CanvasView* view = underPointer->second;
+        m_panels.at(underPointer->first)->makeKey();
+        view->setFocus(Qt::OtherFocusReason);
+        m_activeCanvas = &view->canvas();
+    }
+    if (Prefs::boolFor(Pref::annotateShowControls))
+        m_toolbar->show();
+
+    auto* pollTimer = new QTimer(this);
+    pollTimer->setTimerType(Qt::PreciseTimer);
+    pollTimer->setInterval(std::chrono::milliseconds(33));
+    connect(pollTimer, &QTimer::timeout, this, &AnnotationSession::poll);
+    pollTimer->start();
+
+    qApp->installEventFilter(new EscapeMonitor(m_state, this));
+}
+
+AnnotationSession::~AnnotationSession()
+{
+    dropCanvases();
+    m_toolbar->hide();
+}
+
+void AnnotationSession::buildCanvases(const std::map<quint32, ItemList>& items)
+{
+    const bool compositor = windows().hasCompositor();
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const quint32 display = Screens::displayID(screen);
+        const QRectF frame = Screens::frame(screen);
+        auto* panel = new OverlayPanel(frame, Level::annotate, false);
+        panel->setAllowsKey(true);
+
+        CanvasServices services;
+        services.clock = &m_clock;
+        services.pixelatedRegion = ScreenCapture::pixelatedRegionService();
+        auto* view = new CanvasView(m_state, std::move(services), panel);
+        view->setGeometry(QRect(QPoint(0, 0), frame.size().toSize()));
+        view->canvas().setController(&m_controller);
+        const auto saved = items.find(display);
+        view->canvas().setItems(saved != items.end() ? saved->second : ItemList());
+        // Without a compositor a translucent window shows black; the canvas draws a picture of the
+        // display under its drawings instead, taken before it is shown.
+        if (!compositor)
+            view->setBackdrop(ScreenCapture::captureDisplay(screen, {}));
+        panel->show();
+        view->show();
+        m_canvases[display] = view;
+        m_panels[display] = panel;
+    }
+    static bool loggedBackdrop = false;
+    if (!compositor && !std::exchange(loggedBackdrop, true))
+        Log::info(QStringLiteral("no compositing manager: canvases draw over a still picture of the screen"));
+}
+
+void AnnotationSession::dropCanvases()
+{
+    for (const auto& [display, panel] : m_panels) {
+        if (!panel)
+            continue;
+        panel->hide();
+        panel->deleteLater();
+    }
+    m_panels.clear();
+    m_canvases.clear();
+    m_activeCanvas = nullptr;
+}
+
+void AnnotationSession::rebuildCanvases()
+{
+    const std::map<quint32, ItemList> carried = items();
+    dropCanvases();
+    buildCanvases(carried);
+}
+
+Canvas* AnnotationSession::currentCanvas() const
+{
+    if (auto* active = qobject_cast<Canvas*>(m_activeCanvas.data()))
+        return active;
+    const auto underPointer = m_canvases.find(Screens::displayID(Screens::withMouse()));
+    return underPointer != m_canvases.end() && underPointer->second ? &underPointer->second->canvas() : nullptr;
+}
+
+void AnnotationSession::setActiveCanvas(Canvas* canvas)
+{
+    m_activeCanvas = canvas;
+}
+
+CanvasView* AnnotationSession::viewOf(const Canvas* canvas) const
+{
+    for (const auto& [display, view] : m_canvases)
+        if (view && &view->canvas() == canvas)
+            return view;
+    return nullptr;
+}
+
+QList<CanvasView*> AnnotationSession::views() const
+{
+    QList<CanvasView*> inScreenOrder;
+    for (QScreen* screen : QGuiApplication::screens())
+        if (const auto view = m_canvases.find(Screens::displayID(screen)); view != m_canvases.end() && view->second)
+            inScreenOrder.append(view->second);
+    return inScreenOrder;
+}
+
+std::map<quint32, ItemList> AnnotationSession::items() const
+{
+    std::map<quint32, ItemList> byDisplay;
+    for (const auto& [display, view] : m_canvases)
+        if (view)
+            byDisplay[display] = view->canvas().items();
+    return byDisplay;
+}
+
+void AnnotationSession::commitText()
+{
+    for (CanvasView* view : views())
+        view->canvas().commitText();
+}
+
+void AnnotationSession::redrawAll()
+{
+    for (CanvasView* view : views())
+        view->update();
+}
+
+void AnnotationSession::poll()
+{
+    pollModifiers();
+    const AnnotateController::TestHooks& hooks = m_controller.testHooks();
+    if (!hooks.manualCollapse)
+        m_toolbar->updateCollapse(hooks.mouse.value_or(windows().pointerLocation()), m_clock.monotonic());
+}
+
+void AnnotationSession::pollModifiers()
+{
+    if (!Prefs::boolFor(Pref::annotateInteractiveMode)) {
+        if (m_state.passThrough())
+            setPassThrough(false);
+        return;
+    }
+    const InteractiveKey key = fromRaw(Prefs::stringFor(Pref::annotateInteractiveKey), InteractiveKey::fn);
+    WindowSystem& ws = windows();
+    bool held = false;
+    switch (key) {
+    case InteractiveKey::fn:
+        held = ws.isKeyDown(kRightControl);
+        break;
+    case InteractiveKey::capsLock:
+        held = ws.isCapsLockOn();
+        break;
+    case InteractiveKey::option:
+        held = ws.isKeyDown(kLeftOption) || ws.isKeyDown(kRightOption);
+        // Option also fills the shape being drawn: it only lets clicks through between gestures.
+        if (ws.isAnyButtonDown() && !m_state.passThrough())
+            return;
+        break;
+    }
+    if (held != m_state.passThrough())
+        setPassThrough(held);
+}
+
+void AnnotationSession::setPassThrough(bool on)
+{
+    m_state.setPassThrough(on);
+    for (const auto& [display, panel] : m_panels)
+        if (panel)
+            panel->setClickThrough(on);
+    if (on) {
+        Toast::show(QStringLiteral("Interactive mode: clicks go to apps"), QStringLiteral("cursorarrow.click.2"),
+                    kToastSeconds);
+        return;
+    }
+    if (!windows().hasCompositor()) {
+        // What the user did below the drawings changed the screen: take the picture again.
+        for (const auto& [display, view] : m_canvases) {
+            QScreen* screen = ScreenCapture::display(display);
+            const OverlayPanel* panel = m_panels.at(display);
+            if (screen && view && panel)
+                view->setBackdrop(ScreenCapture::captureDisplay(screen, {panel->winId()}));
+        }
+    }
+    restoreFocus();
+}
+
+void AnnotationSession::restoreFocus()
+{
+    CanvasView* view = viewOf(currentCanvas());
+    if (!view)
+        return;
+    if (auto* panel = qobject_cast<OverlayPanel*>(view->window()))
+        panel->makeKey();
+    view->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace scrivio

@@ -103,12 +103,7 @@ bool X11CaptureSession::checkExtensions()
         return false;
     }
 
-    const xcb_screen_t* screen = nullptr;
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; it.rem; ++i, xcb_screen_next(&it)) {
-        if (i == m_xcb.screenNumber())
-            screen = it.data;
-    }
+    const xcb_screen_t* screen = m_xcb.screen();
     if (!screen) {
         m_unavailable = QStringLiteral("the X server has no screen %1").arg(m_xcb.screenNumber());
         return false;

@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/hotkeys/KeyCombo.h"
 #include "platform/x11/KeyCodeTable.h"
+#include "platform/x11/XcbConnection.h"
 #include "platform/x11/XcbXkb.h"
 
 #include <QSocketNotifier>
@@ -34,15 +35,6 @@ quint16 xModifiers(quint32 mask)
     return x;
 }
 
-xcb_window_t rootWindow(xcb_connection_t* connection, int screenNumber)
-{
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; it.rem > 0; ++i, xcb_screen_next(&it))
-        if (i == screenNumber)
-            return it.data->root;
-    return XCB_WINDOW_NONE;
-}
-
 } // namespace
 
 X11HotKeyGrabber::X11HotKeyGrabber(QObject* parent) : HotKeyGrabber(parent)
@@ -53,7 +45,8 @@ X11HotKeyGrabber::X11HotKeyGrabber(QObject* parent) : HotKeyGrabber(parent)
         Log::info(QStringLiteral("hotkeys: no X connection"));
         return;
     }
-    m_root = rootWindow(m_connection, screenNumber);
+    const xcb_screen_t* screen = x11::screenOf(m_connection, screenNumber);
+    m_root = screen ? screen->root : xcb_window_t{XCB_WINDOW_NONE};
     enableDetectableAutoRepeat();
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11HotKeyGrabber::readEvents);

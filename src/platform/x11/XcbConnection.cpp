@@ -4,6 +4,15 @@
 
 namespace scrivio::x11 {
 
+const xcb_screen_t* screenOf(xcb_connection_t* connection, int screenNumber)
+{
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; it.rem > 0; ++i, xcb_screen_next(&it))
+        if (i == screenNumber)
+            return it.data;
+    return nullptr;
+}
+
 XcbConnection::XcbConnection()
 {
     // The same display Qt opened: Qt reads DISPLAY too.
@@ -12,15 +21,12 @@ XcbConnection::XcbConnection()
         xcb_disconnect(connection);
         return;
     }
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < m_screenNumber && it.rem; ++i)
-        xcb_screen_next(&it);
-    if (!it.rem) {
+    m_screen = screenOf(connection, m_screenNumber);
+    if (!m_screen) {
         xcb_disconnect(connection);
         return;
     }
     m_connection = connection;
-    m_root = it.data->root;
 }
 
 XcbConnection::~XcbConnection()

@@ -61,8 +61,7 @@ void show()
     const QRectF visible = Screens::visibleFrame(screen);
     panel.setFrame(QRectF(std::round(geo::midX(visible) - size.width() / 2.0),
                           std::round(geo::midY(visible) - size.height() / 2.0), size.width(), size.height()));
-    // Without a compositor the transparent margin and corners would show black.
-    panel.setVisibleShape(Platform::instance().windows().hasCompositor() ? QRegion() : view->cardRegion());
+    panel.setVisibleShape(view->cardRegion());
     panel.show();
 }
 

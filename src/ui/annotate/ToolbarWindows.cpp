@@ -138,9 +138,8 @@ void ToolbarWindows::place(const Window& window, const QRectF& frame)
     const QSize size = window.panel->size();
     if (window.view->size() != size)
         window.view->setGeometry(QRect(QPoint(0, 0), size));
-    // Without a compositor the transparent margin and corners would show black.
     if (size != before)
-        window.panel->setVisibleShape(hasCompositor() ? QRegion() : window.view->capsuleRegion());
+        window.panel->setVisibleShape(window.view->capsuleRegion());
 }
 
 QVariantAnimation* ToolbarWindows::running(const OverlayPanel* panel, Channel channel)

@@ -62,7 +62,13 @@ void OverlayPanel::setVisibleShape(const QRegion& region)
 {
     m_visibleShape = region;
     if (QWindow* window = nativeWindow())
-        Platform::instance().windows().setVisibleShape(window, region);
+        applyVisibleShape(window);
+}
+
+void OverlayPanel::applyVisibleShape(QWindow* window)
+{
+    WindowSystem& windows = Platform::instance().windows();
+    windows.setVisibleShape(window, windows.hasCompositor() ? QRegion() : m_visibleShape);
 }
 
 void OverlayPanel::setNeverCaptured(bool never)
@@ -92,7 +98,7 @@ void OverlayPanel::setVisible(bool visible)
     windows.addOverlay(window, m_level);
     applyInput();
     if (!m_visibleShape.isEmpty())
-        windows.setVisibleShape(window, m_visibleShape);
+        applyVisibleShape(window);
     if (m_neverCaptured)
         windows.setNeverCaptured(window, true);
     QWidget::setVisible(true);

@@ -36,7 +36,9 @@ public:
     // Only this region (widget coordinates) takes clicks; elsewhere they pass through. Replaced by
     // the next setClickThrough.
     void setInputRegion(const QRegion& region);
-    // What shows of the window when no compositor blends transparent pixels; empty for all of it.
+    // What shows of the window while no compositor blends transparent pixels (its capsule or card,
+    // so that transparent margins and corners do not show black); empty for all of it. With a
+    // compositor the whole window shows and blends.
     void setVisibleShape(const QRegion& region);
     // Left out of our own screen captures.
     bool isNeverCaptured() const { return m_neverCaptured; }
@@ -50,6 +52,7 @@ public:
 private:
     QWindow* nativeWindow() const;
     void applyInput();
+    void applyVisibleShape(QWindow* window);
 
     Level m_level;
     QRectF m_frame;

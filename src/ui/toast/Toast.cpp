@@ -149,8 +149,7 @@ void show(const QString& text, const QString& symbol, double duration, bool forc
     s.view->setGeometry(QRect(QPoint(0, 0), size));
     s.view->show();
     panel.setFrame(frame);
-    // Without a compositor the transparent corners would show black.
-    panel.setVisibleShape(Platform::instance().windows().hasCompositor() ? QRegion() : s.view->capsuleRegion());
+    panel.setVisibleShape(s.view->capsuleRegion());
     panel.setWindowOpacity(1);
     panel.show();
     s.view->repaint();

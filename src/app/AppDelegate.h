@@ -22,7 +22,6 @@ public:
     // The program was launched again while running.
     void reopen();
 
-    StatusMenu* statusMenu() const { return m_statusMenu.get(); }
 
 private:
     void preferencesChanged();

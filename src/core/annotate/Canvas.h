@@ -111,7 +111,6 @@ public:
     std::optional<QPointF> mouseLocation() const { return m_mouseLocation; }
     const LaserTrail& laser() const { return m_laser; }
     TextEditor* editor() const { return m_editor.get(); }
-    QPointF editorOrigin() const { return m_editorOrigin; }
 
     // The item with this id, or none.
     ItemRef item(const QUuid& id) const;

@@ -25,9 +25,6 @@ public:
     Sounds& sounds() override;
     ScreenGrabber& capture() override;
 
-    // With the X11 types, for what only X11 code asks (the windows captures leave out).
-    X11WindowSystem& x11Windows() { return *m_windows; }
-
 private:
     std::unique_ptr<X11WindowSystem> m_windows;
     std::unique_ptr<X11HotKeyGrabber> m_hotKeys;

@@ -287,16 +287,6 @@ void X11WindowSystem::setNeverCaptured(QWindow* window, bool never)
     xcb_flush(m_xcb.get());
 }
 
-QList<quint32> X11WindowSystem::neverCapturedWindows() const
-{
-    QList<quint32> ids;
-    for (const QPointer<QWindow>& w : m_neverCaptured) {
-        if (!w.isNull() && w->handle())
-            ids.append(static_cast<quint32>(w->winId()));
-    }
-    return ids;
-}
-
 bool X11WindowSystem::hasCompositor() const
 {
     if (!m_xcb.isValid())

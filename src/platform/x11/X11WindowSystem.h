@@ -50,9 +50,6 @@ public:
     bool isKeyDown(quint32 keyCode) const override;
     bool isCapsLockOn() const override;
 
-    // The X ids of the windows our captures leave out; each also carries _SCRIVIO_NEVER_CAPTURE = 1.
-    QList<quint32> neverCapturedWindows() const;
-
 private:
     struct Overlay {
         QPointer<QWindow> window;

@@ -22,7 +22,6 @@ public:
 
     // Whether the server's depth-24 pixels are 32-bit words in our byte order, the only layout read.
     bool isSupported() const { return m_supported; }
-    bool usesSharedMemory() const { return m_hasShm; }
 
     // The rectangle at the drawable's origin, as Format_RGB32; null with the reason on failure.
     QImage read(xcb_drawable_t drawable, QSize size, QString* error);

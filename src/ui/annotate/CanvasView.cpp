@@ -101,11 +101,6 @@ QPointF CanvasView::toCanvas(QPointF viewPoint) const
 {
     return geo::flipY(viewPoint, height());
 }
-QPointF CanvasView::toView(QPointF canvasPoint) const
-{
-    return geo::flipY(canvasPoint, height());
-}
-
 bool CanvasView::isKeyWindow() const
 {
     return window()->isActiveWindow();

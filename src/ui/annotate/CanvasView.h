@@ -25,9 +25,8 @@ public:
     Canvas& canvas() { return *m_canvas; }
     const Canvas& canvas() const { return *m_canvas; }
 
-    // Canvas points (y up) from view coordinates (y down), and back.
+    // Canvas points (y up) from view coordinates (y down).
     QPointF toCanvas(QPointF viewPoint) const;
-    QPointF toView(QPointF canvasPoint) const;
 
     // A still picture of the display painted under the drawings, for screens without a compositor.
     void setBackdrop(const QImage& picture);

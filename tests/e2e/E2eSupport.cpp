@@ -233,6 +233,21 @@ QRect windowGeometry(quint64 window)
     return {field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height")};
 }
 
+std::optional<QRect> visibleWindowNamed(qint64 pid, const QString& name)
+{
+    const QByteArray output = commandOutput(
+        QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                                    QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"),
+                                    QLatin1Char('^') + QRegularExpression::escape(name) + QLatin1Char('$')});
+    for (const QByteArray& line : output.split('\n')) {
+        bool ok = false;
+        const quint64 id = line.trimmed().toULongLong(&ok);
+        if (ok)
+            return windowGeometry(id);
+    }
+    return std::nullopt;
+}
+
 void typeKeys(const QString& keys)
 {
     xdotool({QStringLiteral("key"), keys});

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -79,6 +80,8 @@ QByteArray commandOutput(const QString& program, const QStringList& arguments, s
 QList<quint64> visibleWindowsOf(qint64 pid);
 // A window's rectangle in root coordinates (device pixels), or an empty one.
 QRect windowGeometry(quint64 window);
+// The rectangle of the process's viewable window with exactly this name (WM_NAME), when there is one.
+std::optional<QRect> visibleWindowNamed(qint64 pid, const QString& name);
 
 // xdotool key with a key sequence such as "ctrl+shift+z".
 void typeKeys(const QString& keys);

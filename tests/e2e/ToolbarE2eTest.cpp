@@ -1,8 +1,13 @@
 #include "E2eSupport.h"
+#include "core/annotate/AnnotateState.h"
+#include "core/settings/Prefs.h"
+#include "ui/annotate/AnnotateToolbar.h"
+#include "ui/annotate/ToolbarController.h"
 
+#include <QElapsedTimer>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -17,7 +22,8 @@ const QColor kGreen(0x34, 0xC7, 0x59);
 const QColor kCapsule(32, 34, 37);
 const QSize kScreen(1920, 1080);
 
-// One toolbar window as the program logs it: its frame in root coordinates and where each control is.
+// One toolbar window as the X server shows it, with its controls where the toolbar's own layout puts
+// them: a view of the same part, laid out in this process on the same display, gives their places.
 struct Placement {
     QRect frame;
     QHash<QString, QPoint> controls;
@@ -29,40 +35,72 @@ struct Placement {
     QPoint control(const QString& id) const { return controls.value(id, QPoint(-1, -1)); }
 };
 
-// "toolbar main shown at 739,1012 443x56: tool.pen=800,1040 ...": the latest such line.
-std::optional<Placement> latestPlacement(App& app, const QString& what)
+class InertController final : public ToolbarController {
+public:
+    void select(AnnotateTool) override {}
+    void hide() override {}
+    void toggleBoard(Board) override {}
+    void clearAll() override {}
+    void undo() override {}
+    void redo() override {}
+    void captureScreenshot(bool) override {}
+    void flipToolbarEdge() override {}
+    void toggleCheatSheet() override {}
+    void openSettings() override {}
+    void updateText(const std::function<void(AnnotateState&)>&) override {}
+    void expandFromPill() override {}
+};
+
+QString windowName(const ToolbarPart& part)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(^toolbar (.+?) \w+ at (-?\d+),(-?\d+) (\d+)x(\d+)(?:: (.*))?$)"));
-    const QStringList lines = app.log();
-    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
-        const QRegularExpressionMatch m = pattern.match(*line);
-        if (!m.hasMatch() || m.captured(1) != what)
-            continue;
-        Placement placement;
-        placement.frame =
-            QRect(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt(), m.captured(5).toInt());
-        for (const QString& entry : m.captured(6).split(u' ', Qt::SkipEmptyParts)) {
-            const QStringList idAndPoint = entry.split(u'=');
-            const QStringList xy = idAndPoint.value(1).split(u',');
-            if (idAndPoint.size() == 2 && xy.size() == 2)
-                placement.controls.insert(idAndPoint[0], QPoint(xy[0].toInt(), xy[1].toInt()));
-        }
-        return placement;
+    switch (part.kind) {
+    case ToolbarPart::Kind::main:
+        break;
+    case ToolbarPart::Kind::row:
+        return QStringLiteral("Scrivio toolbar row");
+    case ToolbarPart::Kind::pill:
+        return QStringLiteral("Scrivio toolbar pill");
     }
-    return std::nullopt;
+    return QStringLiteral("Scrivio toolbar");
 }
 
-qsizetype logCount(App& app, const QString& text)
+std::optional<Placement> placementOf(const App& app, const ToolbarPart& part)
 {
-    const QStringList lines = app.log();
-    return std::count_if(lines.cbegin(), lines.cend(), [&](const QString& line) { return line.contains(text); });
+    const std::optional<QRect> frame = visibleWindowNamed(app.pid(), windowName(part));
+    if (!frame)
+        return std::nullopt;
+    AnnotateState state;
+    InertController controller;
+    AnnotateToolbar view(state, controller, part);
+    EXPECT_EQ(view.sizeHint(), frame->size()) << "the layout here is the one on the screen";
+    Placement placement{*frame, {}};
+    for (const AnnotateToolbar::Control& control : view.controls())
+        placement.controls.insert(control.id, frame->topLeft() + control.rect.center().toPoint());
+    return placement;
 }
 
-// Waits for one more log line with the text than there were before.
-bool waitForAnother(App& app, const QString& text, qsizetype before, std::chrono::milliseconds timeout = 5s)
+// Waits for the part's window to show, and for its capsule to be painted where it comes to rest.
+std::optional<Placement> waitForPlacement(const App& app, const ToolbarPart& part)
 {
-    return waitUntil([&] { return logCount(app, text) > before; }, timeout);
+    // Rows and the pill slide in: the frame has settled once it stays the same for 150 ms.
+    std::optional<QRect> last;
+    QElapsedTimer unchanged;
+    const bool settled = waitUntil(
+        [&] {
+            const std::optional<QRect> frame = visibleWindowNamed(app.pid(), windowName(part));
+            if (frame != last || !unchanged.isValid()) {
+                last = frame;
+                unchanged.start();
+            }
+            return last && unchanged.elapsed() >= 150;
+        },
+        5s);
+    return settled ? placementOf(app, part) : std::nullopt;
+}
+
+bool waitForNoWindow(const App& app, const ToolbarPart& part)
+{
+    return waitUntil([&] { return !visibleWindowNamed(app.pid(), windowName(part)); }, 5s);
 }
 
 void click(QPoint point)
@@ -81,25 +119,26 @@ QImage clipboardImage()
 
 class ToolbarE2eTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        backdrop = showColourWindow(QRect(QPoint(0, 0), kScreen), kBackdrop);
-        movePointer({960, 540});
-    }
-
     void setPreference(const QString& key, const QVariant& value)
     {
         QSettings settings(app.configDir() + QStringLiteral("/Scrivio/Scrivio.conf"), QSettings::IniFormat);
         settings.setValue(key, value);
     }
 
+    void SetUp() override
+    {
+        backdrop = showColourWindow(QRect(QPoint(0, 0), kScreen), kBackdrop);
+        movePointer({960, 540});
+        ASSERT_TRUE(m_settings.isValid());
+        Prefs::useConfigDir(m_settings.path());
+        Prefs::registerDefaults();
+    }
+
     // Starts annotating and returns the main bar once it is placed and faded in.
     Placement startAnnotating()
     {
-        const qsizetype shown = logCount(app, QStringLiteral("toolbar main shown"));
         typeKeys(QStringLiteral("ctrl+alt+a"));
-        EXPECT_TRUE(waitForAnother(app, QStringLiteral("toolbar main shown"), shown));
-        const std::optional<Placement> bar = latestPlacement(app, QStringLiteral("main"));
+        const std::optional<Placement> bar = waitForPlacement(app, ToolbarPart::main());
         EXPECT_TRUE(bar);
         if (!bar)
             return {};
@@ -109,6 +148,10 @@ protected:
 
     std::unique_ptr<QWidget> backdrop;
     App app;
+
+private:
+    // Where this process's own toolbar views read their settings: the defaults.
+    QTemporaryDir m_settings;
 };
 
 TEST_F(ToolbarE2eTest, TheBarsButtonsPickToolsAndColoursAndItStaysOutOfScreenshots)
@@ -117,7 +160,7 @@ TEST_F(ToolbarE2eTest, TheBarsButtonsPickToolsAndColoursAndItStaysOutOfScreensho
     ASSERT_TRUE(app.start());
     ASSERT_TRUE(app.waitForLog(QStringLiteral("launched v")));
     const Placement bar = startAnnotating();
-    ASSERT_FALSE(bar.controls.isEmpty()) << "the log names the controls";
+    ASSERT_FALSE(bar.controls.isEmpty());
     EXPECT_NEAR(bar.frame.center().x(), kScreen.width() / 2, 1) << "centred";
     EXPECT_EQ(bar.frame.y() + bar.frame.height(), kScreen.height() - 12) << "12 points above the bottom";
     EXPECT_TRUE(isNear(rootPixel(bar.marginPoint()), kBackdrop))
@@ -129,24 +172,20 @@ TEST_F(ToolbarE2eTest, TheBarsButtonsPickToolsAndColoursAndItStaysOutOfScreensho
     EXPECT_FALSE(isNear(rootPixel({400, 375}), kRed)) << "and no fill";
 
     click(bar.control(QStringLiteral("style")));
-    ASSERT_TRUE(app.waitForLog(QStringLiteral("toolbar row style shown")));
-    const std::optional<Placement> row = latestPlacement(app, QStringLiteral("row style"));
+    const std::optional<Placement> row = waitForPlacement(app, ToolbarPart::of(ToolbarRow::of(ToolbarDrawer::style)));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->frame.y() + row->frame.height(), bar.frame.y() + 14) << "6 points of gap above the bar";
     EXPECT_TRUE(waitForPixel(row->capsulePoint(), kCapsule)) << std::hex << rootPixel(row->capsulePoint());
-    // The row slides in; a click lands where it comes to rest.
-    spin(300ms);
     click(row->control(QStringLiteral("swatch.2")));
     dragPointer({600, 300}, {800, 450});
     EXPECT_TRUE(waitForPixel({600, 375}, kGreen)) << "the next stroke in the swatch's colour";
 
     // Tab goes to the canvas, which still has the keyboard after the clicks on the toolbar.
-    const qsizetype shown = logCount(app, QStringLiteral("toolbar main shown"));
     typeKeys(QStringLiteral("Tab"));
-    ASSERT_TRUE(app.waitForLog(QStringLiteral("toolbar hidden")));
+    ASSERT_TRUE(waitForNoWindow(app, ToolbarPart::main()));
     EXPECT_TRUE(waitForPixel(bar.capsulePoint(), kBackdrop));
     typeKeys(QStringLiteral("Tab"));
-    ASSERT_TRUE(waitForAnother(app, QStringLiteral("toolbar main shown"), shown));
+    ASSERT_TRUE(waitForPlacement(app, ToolbarPart::main()));
     EXPECT_TRUE(waitForPixel(bar.capsulePoint(), kCapsule));
 
     typeKeys(QStringLiteral("ctrl+c"));
@@ -172,15 +211,14 @@ TEST_F(ToolbarE2eTest, TheBarFoldsIntoAPillWhileThePointerIsAwayAndOpensWhenItCo
     const Placement bar = startAnnotating();
 
     movePointer({960, 200});
-    ASSERT_TRUE(app.waitForLog(QStringLiteral("toolbar pill collapsed"), 4s));
-    const std::optional<Placement> pill = latestPlacement(app, QStringLiteral("pill"));
+    const std::optional<Placement> pill = waitForPlacement(app, ToolbarPart::pill());
     ASSERT_TRUE(pill);
     EXPECT_TRUE(waitForPixel(bar.capsulePoint(), kBackdrop)) << "the bar fades out";
     EXPECT_TRUE(waitForPixel(pill->frame.center(), kCapsule, 2s)) << std::hex << rootPixel(pill->frame.center());
 
     movePointer(pill->frame.center() - QPoint(0, 60));
-    ASSERT_TRUE(app.waitForLog(QStringLiteral("toolbar expanded")));
     EXPECT_TRUE(waitForPixel(bar.capsulePoint(), kCapsule)) << "the bar is back";
+    EXPECT_TRUE(waitForNoWindow(app, ToolbarPart::pill())) << "and the pill gone";
 }
 
 TEST_F(ToolbarE2eTest, TheFlipButtonMovesTheBarToTheTopForTheNextSessionToo)
@@ -191,23 +229,20 @@ TEST_F(ToolbarE2eTest, TheFlipButtonMovesTheBarToTheTopForTheNextSessionToo)
     const Placement bottom = startAnnotating();
 
     click(bottom.control(QStringLiteral("drawer.more")));
-    ASSERT_TRUE(app.waitForLog(QStringLiteral("toolbar row more shown")));
-    const std::optional<Placement> more = latestPlacement(app, QStringLiteral("row more"));
+    const std::optional<Placement> more = waitForPlacement(app, ToolbarPart::of(ToolbarRow::of(ToolbarDrawer::more)));
     ASSERT_TRUE(more);
-    // The row slides in; a click lands where it comes to rest.
-    spin(300ms);
-    const qsizetype shown = logCount(app, QStringLiteral("toolbar main shown"));
     click(more->control(QStringLiteral("flip")));
-    ASSERT_TRUE(waitForAnother(app, QStringLiteral("toolbar main shown"), shown));
-    const std::optional<Placement> top = latestPlacement(app, QStringLiteral("main"));
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<QRect> frame = visibleWindowNamed(app.pid(), windowName(ToolbarPart::main()));
+        return frame && frame->y() == 12;
+    })) << "12 points below the top";
+    const std::optional<Placement> top = waitForPlacement(app, ToolbarPart::main());
     ASSERT_TRUE(top);
-    EXPECT_EQ(top->frame.y(), 12) << "12 points below the top";
     EXPECT_TRUE(waitForPixel(top->capsulePoint(), kCapsule));
     EXPECT_TRUE(waitForPixel(bottom.capsulePoint(), kBackdrop));
 
-    const qsizetype hidden = logCount(app, QStringLiteral("toolbar hidden"));
     typeKeys(QStringLiteral("ctrl+alt+a"));
-    ASSERT_TRUE(waitForAnother(app, QStringLiteral("toolbar hidden"), hidden));
+    ASSERT_TRUE(waitForNoWindow(app, ToolbarPart::main()));
     const Placement next = startAnnotating();
     EXPECT_EQ(next.frame.y(), 12) << "the next session starts at the top";
 }

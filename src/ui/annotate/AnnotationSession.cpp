@@ -109,6 +109,7 @@ void AnnotationSession::buildCanvases(const std::map<quint32, ItemList>& items)
         const quint32 display = Screens::displayID(screen);
         const QRectF frame = Screens::frame(screen);
         auto* panel = new OverlayPanel(frame, Level::annotate, false);
+        panel->setWindowTitle(QStringLiteral("Scrivio canvas"));
         panel->setAllowsKey(true);
 
         CanvasServices services;

@@ -89,6 +89,20 @@ QString partName(const ToolbarPart& part)
            (part.row.type == ToolbarRow::Type::text ? QStringLiteral("text") : rawValue(part.row.drawer));
 }
 
+// What the window system (and a screen reader, or a test) knows each window by.
+QString windowTitle(const ToolbarPart& part)
+{
+    switch (part.kind) {
+    case ToolbarPart::Kind::main:
+        break;
+    case ToolbarPart::Kind::row:
+        return QStringLiteral("Scrivio toolbar row");
+    case ToolbarPart::Kind::pill:
+        return QStringLiteral("Scrivio toolbar pill");
+    }
+    return QStringLiteral("Scrivio toolbar");
+}
+
 } // namespace
 
 ToolbarWindows::ToolbarWindows(AnnotateState& state, ToolbarController& controller, const Clock& clock, QObject* parent)
@@ -113,7 +127,7 @@ ToolbarWindows::Window ToolbarWindows::makeWindow(ToolbarPart part)
 {
     Window window;
     window.panel = new OverlayPanel(QRectF(), Level::toolbar, false);
-    window.panel->setWindowTitle(QStringLiteral("Scrivio toolbar"));
+    window.panel->setWindowTitle(windowTitle(part));
     window.view = new AnnotateToolbar(m_state, m_controller, part, window.panel);
     connect(window.view, &AnnotateToolbar::sizeInvalidated, this, &ToolbarWindows::scheduleSync);
     return window;
@@ -461,23 +475,12 @@ void ToolbarWindows::logPlacement(const QString& what, const Window& window) con
     const QVariantAnimation* slide = running(window.panel, Channel::frame);
     const QRectF frame = slide ? slide->endValue().toRectF() : window.panel->frame();
     const QRect onScreen = Screens::fromGlobal(frame).toRect();
-    QString line = QStringLiteral("toolbar %1 %2 at %3,%4 %5x%6")
-                       .arg(partName(window.view->part()), what)
-                       .arg(onScreen.x())
-                       .arg(onScreen.y())
-                       .arg(onScreen.width())
-                       .arg(onScreen.height());
-    // The end-to-end tests read the log from standard output and find the controls through it.
-    if (qEnvironmentVariableIsSet("QUELVIX_STDOUT")) {
-        QStringList controls;
-        for (const AnnotateToolbar::Control& control : window.view->controls()) {
-            const QPoint centre = onScreen.topLeft() + control.rect.center().toPoint();
-            controls << QStringLiteral("%1=%2,%3").arg(control.id).arg(centre.x()).arg(centre.y());
-        }
-        if (!controls.isEmpty())
-            line += QStringLiteral(": ") + controls.join(u' ');
-    }
-    Log::info(line);
+    Log::info(QStringLiteral("toolbar %1 %2 at %3,%4 %5x%6")
+                  .arg(partName(window.view->part()), what)
+                  .arg(onScreen.x())
+                  .arg(onScreen.y())
+                  .arg(onScreen.width())
+                  .arg(onScreen.height()));
 }
 
 } // namespace scrivio

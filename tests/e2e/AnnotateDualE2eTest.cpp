@@ -18,11 +18,9 @@ const QRect kRight(1920, 0, 1920, 1080);
 // The app's viewable windows are exactly one per monitor, each covering it (monitors from left to right).
 bool showsCanvasesOn(const App& app, const QList<QRect>& monitors)
 {
-    // The toolbar's windows are small; only full-screen windows are canvases.
     QList<QRect> rects;
-    for (const quint64 window : visibleWindowsOf(app.pid()))
-        if (const QRect r = windowGeometry(window); r.width() >= 1000 && r.height() >= 1000)
-            rects.append(r);
+    for (const quint64 window : visibleWindowsOf(app.pid(), QStringLiteral("Scrivio canvas")))
+        rects.append(windowGeometry(window));
     std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) { return a.x() < b.x(); });
     return rects == monitors;
 }
@@ -88,14 +86,7 @@ TEST(AnnotateDualE2eTest, CheatSheetOpensCentredOnThePointersMonitorAndKeysStill
     movePointer({2500, 300});
     App app;
     ASSERT_NO_FATAL_FAILURE(startAnnotating(app));
-    const QList<quint64> canvases = visibleWindowsOf(app.pid());
-
-    auto sheet = [&]() -> std::optional<QRect> {
-        for (const quint64 window : visibleWindowsOf(app.pid()))
-            if (!canvases.contains(window))
-                return windowGeometry(window);
-        return std::nullopt;
-    };
+    auto sheet = [&] { return visibleWindowNamed(app.pid(), QStringLiteral("Scrivio shortcuts")); };
     typeKeys(QStringLiteral("question"));
     ASSERT_TRUE(waitUntil([&] { return sheet().has_value(); })) << "the sheet is a window of its own";
     const QRect shown = *sheet();

@@ -51,7 +51,7 @@ void startAnnotating(App& app)
     ASSERT_TRUE(app.waitForLog(QStringLiteral("no compositing manager")));
     ASSERT_TRUE(waitUntil(
         [&] {
-            const QList<quint64> windows = visibleWindowsOf(app.pid());
+            const QList<quint64> windows = visibleWindowsOf(app.pid(), QStringLiteral("Scrivio canvas"));
             return std::any_of(windows.cbegin(), windows.cend(),
                                [](quint64 w) { return windowGeometry(w) == QRect(0, 0, 1920, 1080); });
         },

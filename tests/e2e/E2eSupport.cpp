@@ -206,13 +206,14 @@ QByteArray commandOutput(const QString& program, const QStringList& arguments, s
     return process.readAllStandardOutput();
 }
 
-QList<quint64> visibleWindowsOf(qint64 pid)
+QList<quint64> visibleWindowsOf(qint64 pid, const QString& name)
 {
-    const QByteArray output =
-        commandOutput(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                  QStringLiteral("--pid"), QString::number(pid)});
+    QStringList arguments = {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                             QStringLiteral("--pid"), QString::number(pid)};
+    if (!name.isEmpty())
+        arguments << QStringLiteral("--name") << QLatin1Char('^') + QRegularExpression::escape(name) + QLatin1Char('$');
     QList<quint64> windows;
-    for (const QByteArray& line : output.split('\n')) {
+    for (const QByteArray& line : commandOutput(QStringLiteral("xdotool"), arguments).split('\n')) {
         bool ok = false;
         const quint64 id = line.trimmed().toULongLong(&ok);
         if (ok)
@@ -235,17 +236,8 @@ QRect windowGeometry(quint64 window)
 
 std::optional<QRect> visibleWindowNamed(qint64 pid, const QString& name)
 {
-    const QByteArray output = commandOutput(
-        QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                                    QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"),
-                                    QLatin1Char('^') + QRegularExpression::escape(name) + QLatin1Char('$')});
-    for (const QByteArray& line : output.split('\n')) {
-        bool ok = false;
-        const quint64 id = line.trimmed().toULongLong(&ok);
-        if (ok)
-            return windowGeometry(id);
-    }
-    return std::nullopt;
+    const QList<quint64> windows = visibleWindowsOf(pid, name);
+    return windows.isEmpty() ? std::nullopt : std::optional(windowGeometry(windows.first()));
 }
 
 void typeKeys(const QString& keys)

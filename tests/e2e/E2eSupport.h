@@ -76,8 +76,9 @@ bool waitForPixelNot(QPoint point, const QColor& colour, std::chrono::millisecon
 // Standard output of a program run to its end; empty when it failed or did not finish in time.
 QByteArray commandOutput(const QString& program, const QStringList& arguments, std::chrono::milliseconds timeout = 5s);
 
-// The viewable top-level windows of a process, as X window ids.
-QList<quint64> visibleWindowsOf(qint64 pid);
+// The viewable top-level windows of a process, as X window ids; only those with exactly this name
+// (WM_NAME) when one is given.
+QList<quint64> visibleWindowsOf(qint64 pid, const QString& name = {});
 // A window's rectangle in root coordinates (device pixels), or an empty one.
 QRect windowGeometry(quint64 window);
 // The rectangle of the process's viewable window with exactly this name (WM_NAME), when there is one.

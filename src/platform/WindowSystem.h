@@ -2,6 +2,7 @@
 
 #include "core/Levels.h"
 
+#include <QList>
 #include <QPointF>
 #include <QRegion>
 #include <QtGlobal>
@@ -49,9 +50,10 @@ public:
     virtual bool isPrimaryButtonDown() const = 0;
     virtual bool isAnyButtonDown() const = 0;
 
-    // Keyboard state wherever the focus is: a key (the program's key code) held now, and the
-    // Caps Lock latch.
-    virtual bool isKeyDown(quint32 keyCode) const = 0;
+    // Keyboard state wherever the focus is: every key held now, by the program's key code (a key the
+    // program has no code for shows as kUnnamedKey, once for each such key), and the Caps Lock latch.
+    static constexpr quint32 kUnnamedKey = 0xFFFF;
+    virtual QList<quint32> keysDown() const = 0;
     virtual bool isCapsLockOn() const = 0;
 };
 

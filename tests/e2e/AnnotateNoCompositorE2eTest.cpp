@@ -80,14 +80,15 @@ TEST(AnnotateNoCompositorE2eTest, TheDesktopPictureFollowsWhatAClickThroughChang
     dragPointer({300, 300}, {500, 300});
     ASSERT_TRUE(waitForPixel({400, 300}, kRed));
 
-    xdotool({QStringLiteral("keydown"), QStringLiteral("Control_R")});
-    spin(200ms);
+    pressKey(kRightCtrlKeycode);
+    ASSERT_TRUE(waitUntil([&] { return visibleWindowNamed(app.pid(), QStringLiteral("Scrivio toast")).has_value(); }))
+        << "interactive mode, once the key was held alone";
     xdotool({QStringLiteral("mousemove"), QStringLiteral("960"), QStringLiteral("700"), QStringLiteral("click"),
              QStringLiteral("1")});
     EXPECT_TRUE(waitUntil([&] { return desktop.clicks == 1; })) << "the click reached the window below";
     // The button repaints itself green under the still picture; the picture is taken again on release.
     spin(300ms);
-    xdotool({QStringLiteral("keyup"), QStringLiteral("Control_R")});
+    releaseKey(kRightCtrlKeycode);
     for (const QPoint p : kAway)
         EXPECT_TRUE(waitForPixel(p, kGreen)) << p.x() << "," << p.y() << ": " << std::hex << rootPixel(p);
     EXPECT_TRUE(isNear(rootPixel({400, 300}), kRed)) << "the drawing stays on top of the new picture";

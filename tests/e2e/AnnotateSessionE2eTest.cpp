@@ -32,10 +32,74 @@ void drawStroke()
     ASSERT_TRUE(waitForPixel({400, 300}, kRed)) << std::hex << rootPixel({400, 300});
 }
 
-bool keyboardIsWith(const App& app)
+void clickAt(QPoint point)
 {
-    const QByteArray focus = commandOutput(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
-    return visibleWindowsOf(app.pid()).contains(focus.trimmed().toULongLong());
+    xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+}
+
+bool toastShows(const App& app)
+{
+    return visibleWindowNamed(app.pid(), QStringLiteral("Scrivio toast")).has_value();
+}
+
+// Starts a text at (400, 400) and types into it.
+void startTyping(const QString& text)
+{
+    typeKeys(QStringLiteral("t"));
+    clickAt({400, 400});
+    xdotool({QStringLiteral("type"), text});
+}
+
+// Esc, then a rectangle: it shows only when Esc committed the text rather than ending the session,
+// which it does when the keyboard is with the canvas instead of the text.
+void expectEscCommitsAndTheSessionGoesOn()
+{
+    typeKeys(QStringLiteral("Escape"));
+    typeKeys(QStringLiteral("r"));
+    dragPointer({600, 600}, {700, 660});
+    EXPECT_TRUE(waitForPixel({600, 630}, kRed)) << "the session still runs " << std::hex << rootPixel({600, 630});
+}
+
+TEST(AnnotateSessionE2eTest, AClickBesideTheTextBeingTypedLeavesTheKeyboardWithIt)
+{
+    App app;
+    ASSERT_NO_FATAL_FAILURE(startAnnotating(app));
+    startTyping(QStringLiteral("ab"));
+    // 5 points left of the text: inside its bounds grown by 4, outside the field, which starts at the text.
+    clickAt({395, 415});
+    // Each letter would pick a tool if the canvas had the keyboard.
+    xdotool({QStringLiteral("type"), QStringLiteral("hello")});
+    expectEscCommitsAndTheSessionGoesOn();
+}
+
+TEST(AnnotateSessionE2eTest, RightCtrlWithAnotherKeyIsAShortcutNotClickThrough)
+{
+    App app;
+    ASSERT_NO_FATAL_FAILURE(startAnnotating(app));
+    ASSERT_NO_FATAL_FAILURE(drawStroke());
+    pressKey(kRightCtrlKeycode);
+    xdotool({QStringLiteral("keydown"), QStringLiteral("z")});
+    EXPECT_TRUE(waitForPixelNot({400, 300}, kRed)) << "Right Ctrl+Z undoes";
+    // Held together for several looks at the keyboard.
+    spin(300ms);
+    xdotool({QStringLiteral("keyup"), QStringLiteral("z")});
+    releaseKey(kRightCtrlKeycode);
+    typeKeys(QStringLiteral("w"));
+    ASSERT_TRUE(waitForPixel({1500, 900}, Qt::white)) << "the canvas still has the keyboard";
+    EXPECT_FALSE(toastShows(app)) << "no interactive mode, so no toast";
+}
+
+TEST(AnnotateSessionE2eTest, AfterHoldingRightCtrlTheTextBeingTypedHasTheKeyboardAgain)
+{
+    App app;
+    ASSERT_NO_FATAL_FAILURE(startAnnotating(app));
+    startTyping(QStringLiteral("ab"));
+    pressKey(kRightCtrlKeycode);
+    ASSERT_TRUE(waitUntil([&] { return toastShows(app); })) << "interactive mode";
+    releaseKey(kRightCtrlKeycode);
+    xdotool({QStringLiteral("type"), QStringLiteral("hello")});
+    expectEscCommitsAndTheSessionGoesOn();
 }
 
 TEST(AnnotateSessionE2eTest, HoldingRightCtrlLetsAClickReachTheWindowBelowAndKeysComeBackAfter)
@@ -55,13 +119,12 @@ TEST(AnnotateSessionE2eTest, HoldingRightCtrlLetsAClickReachTheWindowBelowAndKey
     spin(300ms);
     EXPECT_EQ(clicks, 0) << "without the key the canvas takes the click";
 
-    xdotool({QStringLiteral("keydown"), QStringLiteral("Control_R")});
-    // The session looks at the key every 1/30 s.
-    spin(200ms);
+    pressKey(kRightCtrlKeycode);
+    ASSERT_TRUE(waitUntil([&] { return toastShows(app); })) << "interactive mode, once the key was held alone";
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
     EXPECT_TRUE(waitUntil([&] { return clicks == 1; })) << "the button got the click";
-    xdotool({QStringLiteral("keyup"), QStringLiteral("Control_R")});
-    ASSERT_TRUE(waitUntil([&] { return keyboardIsWith(app); })) << "the canvas takes the keyboard back";
+    releaseKey(kRightCtrlKeycode);
+    ASSERT_TRUE(waitUntil([&] { return hasKeyboard(app); })) << "the canvas takes the keyboard back";
 
     typeKeys(QStringLiteral("r"));
     dragPointer({600, 400}, {700, 460}, QStringLiteral("shift"));

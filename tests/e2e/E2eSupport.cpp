@@ -12,6 +12,7 @@
 #include <memory>
 #include <xcb/xcb.h>
 #include <xcb/xcb_image.h>
+#include <xcb/xtest.h>
 
 namespace scrivio::e2e {
 
@@ -234,10 +235,41 @@ QRect windowGeometry(quint64 window)
     return {field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height")};
 }
 
+bool hasKeyboard(const App& app)
+{
+    const QByteArray focus = commandOutput(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    return visibleWindowsOf(app.pid()).contains(focus.trimmed().toULongLong());
+}
+
 std::optional<QRect> visibleWindowNamed(qint64 pid, const QString& name)
 {
     const QList<quint64> windows = visibleWindowsOf(pid, name);
     return windows.isEmpty() ? std::nullopt : std::optional(windowGeometry(windows.first()));
+}
+
+namespace {
+
+void fakeKey(quint8 xKeycode, bool press)
+{
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(nullptr, nullptr),
+                                                                            xcb_disconnect);
+    if (xcb_connection_has_error(connection.get()))
+        return;
+    xcb_test_fake_input(connection.get(), press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, xKeycode, XCB_CURRENT_TIME, XCB_NONE,
+                        0, 0, 0);
+    std::free(xcb_get_input_focus_reply(connection.get(), xcb_get_input_focus(connection.get()), nullptr));
+}
+
+} // namespace
+
+void pressKey(quint8 xKeycode)
+{
+    fakeKey(xKeycode, true);
+}
+
+void releaseKey(quint8 xKeycode)
+{
+    fakeKey(xKeycode, false);
 }
 
 void typeKeys(const QString& keys)

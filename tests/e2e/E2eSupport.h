@@ -33,7 +33,14 @@ public:
     bool start();
     bool isRunning() const { return m_process.state() == QProcess::Running; }
     qint64 pid() const { return m_process.processId(); }
+    // Sends SIGTERM and waits; kills the process when it does not end in time.
     void stop();
+    // Ended on its own accord (exit code 0), rather than by a signal or a crash.
+    bool exitedCleanly() const
+    {
+        return m_process.state() == QProcess::NotRunning && m_process.exitStatus() == QProcess::NormalExit &&
+               m_process.exitCode() == 0;
+    }
 
     // Waits until a log line ("[Quelvix] " stripped) contains the text; lines already seen count.
     bool waitForLog(const QString& text, std::chrono::milliseconds timeout = 5s);
@@ -79,6 +86,8 @@ QByteArray commandOutput(const QString& program, const QStringList& arguments, s
 // The viewable top-level windows of a process, as X window ids; only those with exactly this name
 // (WM_NAME) when one is given.
 QList<quint64> visibleWindowsOf(qint64 pid, const QString& name = {});
+// The X input focus is on one of the process's viewable windows.
+bool hasKeyboard(const App& app);
 // A window's rectangle in root coordinates (device pixels), or an empty one.
 QRect windowGeometry(quint64 window);
 // The rectangle of the process's viewable window with exactly this name (WM_NAME), when there is one.
@@ -86,6 +95,11 @@ std::optional<QRect> visibleWindowNamed(qint64 pid, const QString& name);
 
 // xdotool key with a key sequence such as "ctrl+shift+z".
 void typeKeys(const QString& keys);
+// Presses or releases one physical key by its X keycode through XTEST, and nothing else: xdotool
+// keydown Control_R also holds Control_L, which a real keyboard never does.
+constexpr quint8 kRightCtrlKeycode = 105;
+void pressKey(quint8 xKeycode);
+void releaseKey(quint8 xKeycode);
 void movePointer(QPoint point);
 // A press, eight moves and a release with the first button, holding the key (e.g. "shift") meanwhile.
 void dragPointer(QPoint from, QPoint to, const QString& heldKey = {});

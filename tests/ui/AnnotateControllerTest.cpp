@@ -159,6 +159,9 @@ TEST_F(AnnotateControllerTest, HoldingTheInteractiveKeyLetsClicksThrough)
 
     windows->setKeyDown(rightControl, true);
     session().poll();
+    EXPECT_FALSE(controller().state().passThrough()) << "it may still become a shortcut";
+    clock.advance(0.2);
+    session().poll();
     EXPECT_TRUE(controller().state().passThrough());
     EXPECT_TRUE(panelsClickThrough());
     EXPECT_EQ(toast(), QStringLiteral("Interactive mode: clicks go to apps"));
@@ -174,6 +177,8 @@ TEST_F(AnnotateControllerTest, HoldingTheInteractiveKeyLetsClicksThrough)
     EXPECT_FALSE(controller().state().passThrough()) << "option while drawing fills the shape instead";
     windows->setPointer({500, 500}, false);
     session().poll();
+    clock.advance(0.2);
+    session().poll();
     EXPECT_TRUE(controller().state().passThrough());
     Prefs::setBool(Pref::annotateInteractiveMode, false);
     session().poll();
@@ -188,6 +193,34 @@ TEST_F(AnnotateControllerTest, HoldingTheInteractiveKeyLetsClicksThrough)
     windows->setCapsLock(false);
     session().poll();
     EXPECT_FALSE(controller().state().passThrough());
+}
+
+TEST_F(AnnotateControllerTest, AShortcutWithTheInteractiveKeyNeverLetsClicksThrough)
+{
+    constexpr quint32 rightControl = 62;
+    constexpr quint32 z = 6;
+    controller().show();
+    windows->setKeyDown(rightControl, true);
+    session().poll();
+    windows->setKeyDown(z, true);
+    clock.advance(0.5);
+    session().poll();
+    windows->setKeyDown(z, false);
+    clock.advance(0.5);
+    session().poll();
+    EXPECT_FALSE(controller().state().passThrough()) << "Right Ctrl+Z is a shortcut, however long it is held";
+    EXPECT_TRUE(toast().isEmpty());
+
+    windows->setKeyDown(rightControl, false);
+    session().poll();
+    windows->setKeyDown(rightControl, true);
+    session().poll();
+    clock.advance(0.2);
+    session().poll();
+    ASSERT_TRUE(controller().state().passThrough()) << "let go and held alone again";
+    windows->setKeyDown(z, true);
+    session().poll();
+    EXPECT_FALSE(controller().state().passThrough()) << "a shortcut that follows ends it";
 }
 
 TEST_F(AnnotateControllerTest, PastesAreOffsetCopiesTakenAsOneStep)

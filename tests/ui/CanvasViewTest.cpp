@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace scrivio {
 namespace {
@@ -47,6 +48,31 @@ TEST_F(CanvasViewTest, ViewPointsBecomeCanvasPointsOnce)
     ASSERT_EQ(view->canvas().items().size(), 1);
     // y up: view y 500 is canvas y 100; shift makes a 60-point square growing upwards.
     EXPECT_EQ(view->canvas().items()[0]->rect(), QRectF(100, 100, 60, 60));
+}
+
+TEST_F(CanvasViewTest, AltOrCtrlScrollChangesTheWidthWhicheverAxisTheWheelArrivesOn)
+{
+    struct Case {
+        const char* what;
+        QPoint angle;
+        Qt::KeyboardModifiers modifiers;
+        double width;
+    };
+    const Case cases[] = {
+        {"Alt, the wheel reported sideways", {120, 0}, Qt::AltModifier, 6},
+        {"Alt, down, reported sideways", {-120, 0}, Qt::AltModifier, 4},
+        {"Ctrl, vertical", {0, 120}, Qt::ControlModifier, 6},
+        {"Ctrl, both axes: the vertical one counts", {-120, 120}, Qt::ControlModifier, 6},
+        {"no modifier, sideways", {120, 0}, Qt::NoModifier, 5},
+        {"Shift, sideways", {120, 0}, Qt::ShiftModifier, 5},
+    };
+    for (const Case& c : cases) {
+        state->setWidth(5);
+        QWheelEvent wheel(QPointF(200, 200), view->mapToGlobal(QPointF(200, 200)), QPoint(), c.angle, Qt::NoButton,
+                          c.modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view.get(), &wheel);
+        EXPECT_EQ(state->width(), c.width) << c.what;
+    }
 }
 
 TEST_F(CanvasViewTest, TypedTextGoesThroughAnInvisibleField)

@@ -224,7 +224,7 @@ std::optional<AnnotationItem> Canvas::editorItem() const
         return std::nullopt;
     AnnotationItem item;
     item.kind = ItemKind::text;
-    item.createdAt = m_clock->wall();
+    item.createdAt = m_clock->monotonic();
     item.points = {m_editorOrigin};
     item.color = m_state.color();
     item.width = m_state.width();
@@ -297,14 +297,14 @@ void Canvas::commitText()
             takeSnapshot(before, false);
             if (!blank) {
                 fresh.id = former->item->id;
-                fresh.createdAt = former->item->autoErase ? m_clock->wall() : former->item->createdAt;
+                fresh.createdAt = former->item->autoErase ? m_clock->monotonic() : former->item->createdAt;
                 m_items.insert(at, share(std::move(fresh)));
                 if (m_editorAutoErase)
                     startAnimating();
             }
         }
     } else if (!blank) {
-        fresh.createdAt = m_clock->wall();
+        fresh.createdAt = m_clock->monotonic();
         pushUndo();
         m_items.append(share(std::move(fresh)));
         if (m_editorAutoErase)
@@ -373,7 +373,7 @@ AnnotationItem Canvas::makeItem(ItemKind kind, QPointF at, Modifiers flags) cons
 {
     AnnotationItem item;
     item.kind = kind;
-    item.createdAt = m_clock->wall();
+    item.createdAt = m_clock->monotonic();
     item.points = {at};
     item.color = m_state.color();
     item.width = m_state.width();
@@ -423,8 +423,12 @@ void Canvas::mouseDown(const PointerEvent& event)
     }
     m_clickCreatedID.reset();
 
-    if (const auto live = editorItem(); live && containsClosed(grownBy(live->bounds(), 4), p))
+    if (const auto live = editorItem(); live && containsClosed(grownBy(live->bounds(), 4), p)) {
+        // Typing goes on, so the keyboard stays with the field (or goes back to it).
+        if (!m_editor->hasFocus())
+            m_editor->focus();
         return;
+    }
     const AnnotateTool tool = m_state.tool();
     if (m_editor) {
         commitText();
@@ -561,7 +565,7 @@ void Canvas::mouseUp(const PointerEvent& event)
         return;
     }
     item.autoErase = m_state.autoErase() != event.modifiers.testFlag(Modifier::control);
-    item.createdAt = m_clock->wall();
+    item.createdAt = m_clock->monotonic();
     pushUndo();
     const QUuid id = item.id;
     const bool isDot = item.points.size() <= 2 && span < 3;
@@ -681,7 +685,7 @@ double Canvas::opacity(const AnnotationItem& item) const
     if (!item.autoErase)
         return 1;
     const double delay = Prefs::doubleFor(Pref::annotateAutoEraseDelay);
-    const double age = m_clock->wall() - item.createdAt;
+    const double age = m_clock->monotonic() - item.createdAt;
     if (age <= delay)
         return 1;
     return std::max(0.0, 1 - 2 * (age - delay));
@@ -708,9 +712,9 @@ void Canvas::tick()
     m_laser.step(now, fade);
 
     const double delay = Prefs::doubleFor(Pref::annotateAutoEraseDelay);
-    const double wallNow = m_clock->wall();
+
     const qsizetype before = m_items.size();
-    m_items.removeIf([&](const ItemRef& i) { return i->autoErase && wallNow - i->createdAt > delay + 0.5; });
+    m_items.removeIf([&](const ItemRef& i) { return i->autoErase && now - i->createdAt > delay + 0.5; });
     if (m_items.size() != before)
         syncHistoryFlags();
 

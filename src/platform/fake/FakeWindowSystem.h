@@ -41,7 +41,7 @@ public:
     QPointF pointerLocation() const override { return m_pointer; }
     bool isPrimaryButtonDown() const override { return m_buttonDown; }
     bool isAnyButtonDown() const override { return m_buttonDown || m_otherButtonDown; }
-    bool isKeyDown(quint32 keyCode) const override { return m_keysDown.contains(keyCode); }
+    QList<quint32> keysDown() const override { return m_keysDown.values(); }
     bool isCapsLockOn() const override { return m_capsLock; }
 
     void setOtherButtonDown(bool down) { m_otherButtonDown = down; }

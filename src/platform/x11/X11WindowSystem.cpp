@@ -396,15 +396,21 @@ bool X11WindowSystem::isCapsLockOn() const
     return pointerMask() & XCB_KEY_BUT_MASK_LOCK;
 }
 
-bool X11WindowSystem::isKeyDown(quint32 keyCode) const
+QList<quint32> X11WindowSystem::keysDown() const
 {
-    const std::optional<quint8> xKeycode = KeyCodeTable::xKeycode(keyCode);
-    if (!xKeycode || !m_xcb.isValid())
-        return false;
+    if (!m_xcb.isValid())
+        return {};
     xcb_connection_t* c = m_xcb.get();
     const Owned<xcb_query_keymap_reply_t> keymap(xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr));
     readEvents();
-    return keymap && (keymap->keys[*xKeycode / 8] & (1u << (*xKeycode % 8)));
+    QList<quint32> down;
+    if (!keymap)
+        return down;
+    for (int x = 0; x < 256; ++x) {
+        if (keymap->keys[x / 8] & (1u << (x % 8)))
+            down.append(KeyCodeTable::keyCode(static_cast<quint8>(x)).value_or(kUnnamedKey));
+    }
+    return down;
 }
 
 } // namespace scrivio

@@ -47,7 +47,7 @@ public:
     QPointF pointerLocation() const override;
     bool isPrimaryButtonDown() const override;
     bool isAnyButtonDown() const override;
-    bool isKeyDown(quint32 keyCode) const override;
+    QList<quint32> keysDown() const override;
     bool isCapsLockOn() const override;
 
 private:

@@ -14,7 +14,7 @@
 #include "ui/overlay/ScreenUnderPointer.h"
 #include "ui/toast/Toast.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -216,29 +216,31 @@ void AnnotationSession::poll()
 void AnnotationSession::pollModifiers()
 {
     if (!Prefs::boolFor(Pref::annotateInteractiveMode)) {
+        m_hold.reset();
         if (m_state.passThrough())
             setPassThrough(false);
         return;
     }
     const InteractiveKey key = fromRaw(Prefs::stringFor(Pref::annotateInteractiveKey), InteractiveKey::fn);
     WindowSystem& ws = windows();
-    bool held = false;
-    switch (key) {
-    case InteractiveKey::fn:
-        held = ws.isKeyDown(kRightControl);
-        break;
-    case InteractiveKey::capsLock:
-        held = ws.isCapsLockOn();
-        break;
-    case InteractiveKey::option:
-        held = ws.isKeyDown(kLeftOption) || ws.isKeyDown(kRightOption);
+    bool through = false;
+    if (key == InteractiveKey::capsLock) {
+        // A latch, not a held modifier: no shortcut starts with it.
+        m_hold.reset();
+        through = ws.isCapsLockOn();
+    } else {
         // Option also fills the shape being drawn: it only lets clicks through between gestures.
-        if (ws.isAnyButtonDown() && !m_state.passThrough())
+        if (key == InteractiveKey::option && ws.isAnyButtonDown() && !m_state.passThrough())
             return;
-        break;
+        const QList<quint32> down = ws.keysDown();
+        const auto isInteractiveKey = [key](quint32 code) {
+            return key == InteractiveKey::fn ? code == kRightControl : code == kLeftOption || code == kRightOption;
+        };
+        const auto ours = std::count_if(down.cbegin(), down.cend(), isInteractiveKey);
+        through = m_hold.update(ours > 0, down.size() > ours, m_clock.monotonic());
     }
-    if (held != m_state.passThrough())
-        setPassThrough(held);
+    if (through != m_state.passThrough())
+        setPassThrough(through);
 }
 
 void AnnotationSession::setPassThrough(bool on)
@@ -248,6 +250,7 @@ void AnnotationSession::setPassThrough(bool on)
         if (panel)
             panel->setClickThrough(on);
     if (on) {
+        m_focusBeforePassThrough = QApplication::focusWidget();
         Toast::show(QStringLiteral("Interactive mode: clicks go to apps"), QStringLiteral("cursorarrow.click.2"),
                     kToastSeconds);
         return;
@@ -266,12 +269,16 @@ void AnnotationSession::setPassThrough(bool on)
 
 void AnnotationSession::restoreFocus()
 {
-    CanvasView* view = viewOf(currentCanvas());
-    if (!view)
+    // Whatever had the keyboard before clicks went through gets it back: the text being typed, else
+    // the canvas.
+    QWidget* target = std::exchange(m_focusBeforePassThrough, nullptr);
+    if (!target || !target->isVisible())
+        target = viewOf(currentCanvas());
+    if (!target)
         return;
-    if (auto* panel = qobject_cast<OverlayPanel*>(view->window()))
+    if (auto* panel = qobject_cast<OverlayPanel*>(target->window()))
         panel->makeKey();
-    view->setFocus(Qt::OtherFocusReason);
+    target->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace scrivio

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/annotate/AnnotationItem.h"
+#include "core/annotate/InteractiveHold.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 #include <map>
 #include <memory>
@@ -70,6 +72,8 @@ private:
     std::map<quint32, QPointer<OverlayPanel>> m_panels;
     std::map<quint32, QPointer<CanvasView>> m_canvases;
     QPointer<QObject> m_activeCanvas;
+    InteractiveHold m_hold;
+    QPointer<QWidget> m_focusBeforePassThrough;
     std::optional<quint64> m_previousWindow;
     std::unique_ptr<ToolbarWindows> m_toolbar;
 };

@@ -80,7 +80,9 @@ CanvasView::CanvasView(AnnotateState& state, CanvasServices services, QWidget* p
     : QWidget(parent), m_canvas(std::make_unique<Canvas>(QSizeF(), state, std::move(services)))
 {
     setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
+    // Not on click: a click beside the text being typed must leave the keyboard with its field. The
+    // canvas's rules decide where the keyboard goes.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setCursor(Qt::CrossCursor);
     m_canvas->setHost(this);
@@ -283,7 +285,12 @@ void CanvasView::mouseReleaseEvent(QMouseEvent* event)
 void CanvasView::wheelEvent(QWheelEvent* event)
 {
     const QPoint angle = event->angleDelta();
-    m_canvas->scrollWheel({toCanvas(event->position()), double(angle.y()), modifiersFromQt(event->modifiers())});
+    // Qt's X11 backend turns a vertical wheel into a horizontal one while Alt is held: with Alt or Ctrl
+    // held, the turn counts from whichever axis carries it.
+    int delta = angle.y();
+    if (delta == 0 && event->modifiers() & (Qt::AltModifier | Qt::ControlModifier))
+        delta = angle.x();
+    m_canvas->scrollWheel({toCanvas(event->position()), double(delta), modifiersFromQt(event->modifiers())});
 }
 
 void CanvasView::leaveEvent(QEvent*)

@@ -4,7 +4,7 @@ namespace scrivio {
 
 // Every timed rule reads time through a Clock so that tests can drive it without sleeping.
 // monotonic(): seconds of a clock that never jumps (animation, fades, trails).
-// wall(): seconds since the Unix epoch (creation times of items, file names).
+// wall(): seconds since the Unix epoch (file names).
 class Clock {
 public:
     virtual ~Clock() = default;

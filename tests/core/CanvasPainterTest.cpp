@@ -114,7 +114,7 @@ TEST_F(CanvasPainterTest, FadingItemKeepsASolidSelectionFrame)
     // The frame's left side, bounds grown by 4, lands on a pixel centre: x = 200.5 - 24 - 4 = 172.5.
     AnnotationItem fading = line({200.5, 300}, {600, 300}, 20);
     fading.autoErase = true;
-    fading.createdAt = clock.wall();
+    fading.createdAt = clock.monotonic();
     const ItemRef item = add(fading);
     canvas->setSelectedID(item->id);
 
@@ -131,7 +131,7 @@ TEST_F(CanvasPainterTest, FadingItemKeepsASolidSelectionFrame)
     };
     for (const Step& step : {Step{0, 255}, Step{3.25, 128}, Step{3.3, 102}}) {
         SCOPED_TRACE(step.at);
-        clock.advance(step.at - (clock.wall() - item->createdAt));
+        clock.advance(step.at - (clock.monotonic() - item->createdAt));
         const QImage image = frame();
         EXPECT_NEAR(qAlpha(at(image, {400, 300})), step.alpha, 3);
         EXPECT_EQ(strongestFramePixel(image), accent().rgba());
@@ -238,7 +238,7 @@ TEST_F(CanvasPainterTest, DirtyRectCoversEverythingDrawnEachFrame)
     Prefs::setDouble(Pref::annotateAutoEraseDelay, 3);
     AnnotationItem fading = line({100, 100}, {300, 250}, 12);
     fading.autoErase = true;
-    fading.createdAt = clock.wall() - 3.2;
+    fading.createdAt = clock.monotonic() - 3.2;
     canvas->setSelectedID(add(fading)->id);
     state->setTool(AnnotateTool::pen);
     canvas->mouseDown({{500, 500}, 1, {}});

@@ -43,6 +43,25 @@ TEST_F(CanvasTest, AutoEraseFadesOverHalfASecondThenGoes)
     EXPECT_EQ(canvas->opacity(*canvas->items().first()), 1.0);
 }
 
+TEST_F(CanvasTest, AutoEraseAgesIgnoreTheWallClockBeingSet)
+{
+    Prefs::setDouble(Pref::annotateAutoEraseDelay, 3);
+    state->setAutoErase(true);
+    state->setTool(AnnotateTool::pen);
+    drag({10, 10}, {100, 100});
+    const AnnotationItem item = *canvas->items().first();
+
+    clock.setWall(clock.wall() + 3600);
+    canvas->tick();
+    EXPECT_EQ(canvas->opacity(item), 1.0) << "the clock set an hour ahead";
+    EXPECT_EQ(canvas->items().size(), 1);
+
+    clock.setWall(clock.wall() - 7200);
+    clock.advance(3.6);
+    canvas->tick();
+    EXPECT_TRUE(canvas->items().isEmpty()) << "set back, the item still goes on time";
+}
+
 TEST_F(CanvasTest, LaserTrailAnimatesUntilItFades)
 {
     FakeCanvasHost host;

@@ -19,6 +19,8 @@ public:
         m_monotonic += seconds;
         m_wall += seconds;
     }
+    // The user or NTP sets the wall clock; the monotonic one does not move.
+    void setWall(double seconds) { m_wall = seconds; }
 
 private:
     double m_monotonic = 1000;

@@ -34,8 +34,9 @@ struct AnnotationItem {
     TextDesign textDesign = TextDesign::system;
     bool bold = true;
     int number = 0;
-    QImage image;         // the pixelated picture of a redaction, null until captured
-    double createdAt = 0; // wall-clock seconds since the epoch
+    QImage image; // the pixelated picture of a redaction, null until captured
+    // Seconds of the monotonic clock: auto-erase ages must not jump when the wall clock is set.
+    double createdAt = 0;
     bool autoErase = false;
 
     QPointF first() const { return points.isEmpty() ? QPointF() : points.first(); }

@@ -151,7 +151,7 @@ void CanvasPainter::paint(QPainter& painter, const Canvas& canvas, const QRectF&
     const Board board = state.board();
     const double delay = Prefs::doubleFor(Pref::annotateAutoEraseDelay);
     const bool shadow = Prefs::boolFor(Pref::annotateShadow) && board == Board::none;
-    const double now = canvas.clock().wall();
+    const double now = canvas.clock().monotonic();
     const QSizeF size = canvas.size();
     const double dpr = painter.device()->devicePixelRatio();
     const QSize pixels = devicePixels(size, dpr);
@@ -223,7 +223,7 @@ bool CanvasPainter::isLayerCurrent(const Canvas& canvas, double dpr) const
         devicePixels(canvas.size(), dpr) != m_layer.size())
         return false;
     const double delay = Prefs::doubleFor(Pref::annotateAutoEraseDelay);
-    const double now = canvas.clock().wall();
+    const double now = canvas.clock().monotonic();
     qsizetype held = 0;
     for (const ItemRef& item : canvas.items()) {
         if (isFading(*item, delay, now))
@@ -311,7 +311,7 @@ QRectF CanvasPainter::dirtyRectWithoutDraft(const Canvas& canvas)
     const AnnotateState& state = canvas.state();
     const double delay = Prefs::doubleFor(Pref::annotateAutoEraseDelay);
     const bool shadow = Prefs::boolFor(Pref::annotateShadow) && state.board() == Board::none;
-    const double now = canvas.clock().wall();
+    const double now = canvas.clock().monotonic();
 
     QRectF dirty;
     const auto add = [&dirty](const QRectF& r) {

@@ -200,7 +200,7 @@ void AnnotateController::pasteAnnotations()
     for (const AnnotationItem& original : std::as_const(m_clipboard)) {
         AnnotationItem copy = original.offsetBy(16, -16);
         copy.id = QUuid::createUuid();
-        copy.createdAt = m_clock.wall();
+        copy.createdAt = m_clock.monotonic();
         items.append(share(std::move(copy)));
     }
     target->pushUndo();

@@ -9,6 +9,7 @@
 #include "core/shell/UrlAction.h"
 #include "platform/Platform.h"
 #include "ui/annotate/AnnotateController.h"
+#include "ui/annotate/CheatSheet.h"
 #include "ui/hotkeys/HotKeyCenter.h"
 #include "ui/toast/Toast.h"
 
@@ -30,7 +31,7 @@ void AppDelegate::launched()
 
     m_statusMenu = std::make_unique<StatusMenu>(StatusMenu::Commands{
         {},
-        {},
+        [] { CheatSheet::toggle(); },
         [this] { checkForUpdates(); },
         [] { QCoreApplication::quit(); },
     });

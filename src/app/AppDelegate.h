@@ -22,6 +22,8 @@ public:
     // The program was launched again while running.
     void reopen();
 
+    // Test hook: the tray menu, once launched.
+    StatusMenu* statusMenu() const { return m_statusMenu.get(); }
 
 private:
     void preferencesChanged();

@@ -1,11 +1,15 @@
 #include "app/StatusMenu.h"
 
+#include "app/AppDelegate.h"
 #include "core/hotkeys/HotKeyStore.h"
 #include "core/shell/StatusIcon.h"
+#include "platform/fake/FakePlatform.h"
 #include "support/TestSupport.h"
+#include "ui/annotate/CheatSheet.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QTest>
 
 namespace scrivio {
 namespace {
@@ -26,19 +30,19 @@ TEST_F(StatusMenuTest, MenuListsEveryActionWithItsShortcutAndState)
     const QStringList expected = {
         QStringLiteral("Scrivio"),
         QStringLiteral("-"),
-        QStringLiteral("Annotate screen\t⌃⌥A"),
-        QStringLiteral("Whiteboard\t⌃⌥W"),
-        QStringLiteral("Blackboard\t⌃⌥B"),
-        QStringLiteral("Clear annotations\t⌃⌥X"),
-        QStringLiteral("Annotated screenshot → clipboard\t⌃⌥P"),
+        QStringLiteral("Annotate screen\tCtrl+Alt+A"),
+        QStringLiteral("Whiteboard\tCtrl+Alt+W"),
+        QStringLiteral("Blackboard\tCtrl+Alt+B"),
+        QStringLiteral("Clear annotations\tCtrl+Alt+X"),
+        QStringLiteral("Annotated screenshot → clipboard\tCtrl+Alt+P"),
         QStringLiteral("-"),
-        QStringLiteral("Highlight cursor\t⌃⌥H"),
-        QStringLiteral("Cursor spotlight\t⌃⌥S"),
+        QStringLiteral("Highlight cursor\tCtrl+Alt+H"),
+        QStringLiteral("Cursor spotlight\tCtrl+Alt+S"),
         QStringLiteral("Cursor magnifier"),
-        QStringLiteral("Full-screen zoom\t⌃⌥F"),
+        QStringLiteral("Full-screen zoom\tCtrl+Alt+F"),
         QStringLiteral("-"),
-        QStringLiteral("Show keystrokes\t⌃⌥K"),
-        QStringLiteral("Presentation timer\t⇧⌘Z"),
+        QStringLiteral("Show keystrokes\tCtrl+Alt+K"),
+        QStringLiteral("Presentation timer\tMeta+Shift+Z"),
         QStringLiteral("-"),
         QStringLiteral("Settings…"),
         QStringLiteral("Annotation shortcuts…"),
@@ -74,6 +78,28 @@ TEST_F(StatusMenuTest, IconStaysVisibleUnlessTheLauncherEntryTakesOver)
         status.updateVisibility();
         EXPECT_EQ(status.isVisible(), c.visible) << c.menuBarIcon << c.dockIcon;
     }
+}
+
+// The delegate's wiring of the menu, on the fake platform.
+TEST_F(StatusMenuTest, AnnotationShortcutsOpensAndClosesTheCheatSheet)
+{
+    Platform::setInstance(std::make_unique<FakePlatform>());
+    AppDelegate delegate({});
+    delegate.launched();
+    StatusMenu* status = delegate.statusMenu();
+    ASSERT_NE(status, nullptr);
+    status->rebuild();
+    QAction* shortcuts = nullptr;
+    for (QAction* item : status->menu()->actions())
+        if (item->text() == u"Annotation shortcuts…")
+            shortcuts = item;
+    ASSERT_NE(shortcuts, nullptr);
+    ASSERT_TRUE(shortcuts->isEnabled());
+
+    shortcuts->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([] { return CheatSheet::isOpen(); }));
+    shortcuts->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !CheatSheet::isOpen(); })) << "a second choice closes it";
 }
 
 TEST(StatusIconTest, DotAndPointerWithAGapBetween)

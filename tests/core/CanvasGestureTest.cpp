@@ -94,7 +94,7 @@ TEST_F(CanvasGestureTest, GestureTable)
              use(AnnotateTool::step), click({900, 700}), click({900, 600}), click({900, 500});
          },
          "pen step1 step2 step3", 13, 0, [&] { EXPECT_FALSE(lastItem().autoErase); }},
-        {"⌘-click selects badge 2, delete removes it",
+        {"Ctrl-click selects badge 2, delete removes it",
          [&] {
              click({900, 600}, kCmd);
              EXPECT_TRUE(canvas->deleteSelection());

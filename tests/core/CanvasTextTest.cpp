@@ -112,7 +112,7 @@ TEST_F(CanvasTextTest, TextRuleTable)
              EXPECT_EQ(canvas->items()[0]->first(), QPointF(150, 680));
              EXPECT_EQ(canvas->items()[0]->id, helloID);
          }},
-        {"restyling a ⌘-selected text is one step per change",
+        {"restyling a Ctrl-selected text is one step per change",
          [&] {
              click(centreOf(0), Modifier::command);
              EXPECT_TRUE(canvas->selectionIsText());
@@ -128,7 +128,7 @@ TEST_F(CanvasTextTest, TextRuleTable)
              EXPECT_EQ(canvas->items()[0]->color, QColor(0, 0, 255));
              EXPECT_EQ(canvas->items()[1]->textStyle, TextStyle::outline) << "only the selection is restyled";
          }},
-        {"⌘Return commits; Return alone is the editor's",
+        {"Ctrl+Return commits; Return alone is the editor's",
          [&] {
              click({300, 200});
              type(QStringLiteral("a"));

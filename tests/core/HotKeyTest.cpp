@@ -15,17 +15,19 @@ namespace {
 
 constexpr quint32 ctrlAlt = ModifierMask::control | ModifierMask::option;
 
-TEST(KeyComboTest, DisplaysModifierGlyphsInFixedOrderThenKeyName)
+TEST(KeyComboTest, DisplaysModifierWordsInQtsOrderThenKeyName)
 {
     const struct {
         KeyCombo combo;
         const char* expected;
     } rows[] = {
-        {{0, ctrlAlt}, "⌃⌥A"},
-        {{36, ModifierMask::command | ModifierMask::shift}, "⇧⌘↩"},
-        {{122, ModifierMask::command | ModifierMask::shift | ModifierMask::option | ModifierMask::control}, "⌃⌥⇧⌘F1"},
+        {{0, ctrlAlt}, "Ctrl+Alt+A"},
+        {{36, ModifierMask::command | ModifierMask::shift}, "Meta+Shift+↩"},
+        {{21, ModifierMask::command | ModifierMask::shift}, "Meta+Shift+4"},
+        {{122, ModifierMask::command | ModifierMask::shift | ModifierMask::option | ModifierMask::control},
+         "Meta+Ctrl+Alt+Shift+F1"},
         {{49, 0}, "Space"},
-        {{27, ModifierMask::option}, "⌥-"},
+        {{27, ModifierMask::option}, "Alt+-"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(row.combo.display().toStdString(), row.expected);
@@ -108,8 +110,8 @@ TEST(HotKeyActionsTest, DefaultsAreDistinctControlOptionCombinations)
         EXPECT_FALSE(HotKeyActions::symbol(action.value).isEmpty());
     }
     EXPECT_EQ(keyCodes.size(), 11);
-    EXPECT_EQ(HotKeyActions::defaultCombo(HotKeyAction::annotate).display(), QStringLiteral("⌃⌥A"));
-    EXPECT_EQ(HotKeyActions::defaultCombo(HotKeyAction::screenshot).display(), QStringLiteral("⌃⌥P"));
+    EXPECT_EQ(HotKeyActions::defaultCombo(HotKeyAction::annotate).display(), QStringLiteral("Ctrl+Alt+A"));
+    EXPECT_EQ(HotKeyActions::defaultCombo(HotKeyAction::screenshot).display(), QStringLiteral("Ctrl+Alt+P"));
 }
 
 class HotKeyStoreTest : public test::PrefsFixture {

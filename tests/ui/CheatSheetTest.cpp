@@ -74,7 +74,7 @@ TEST_F(CheatSheetTest, ShowsEveryShortcutAsTheLinuxKeysPressed)
                                                  "G  ·  V|Filled  ·  dashed\n"
                                                  "Right-click|Next color"));
     EXPECT_EQ(render(columns[2]), QStringLiteral("#While drawing\n"
-                                                 "⇧|Straight / square / circle\n"
+                                                 "Shift|Straight / square / circle\n"
                                                  "Alt|Filled shape\n"
                                                  "Super|Auto-erase this stroke\n"
                                                  "Ctrl click  ·  M|Select / move\n"
@@ -84,7 +84,7 @@ TEST_F(CheatSheetTest, ShowsEveryShortcutAsTheLinuxKeysPressed)
                                                  "Z|Auto-erase\n"
                                                  "Hold Right Ctrl|Click through\n"
                                                  "Tab|Toolbar\n"
-                                                 "Ctrl+Z  ⇧Ctrl+Z|Undo / redo\n"
+                                                 "Ctrl+Z  Ctrl+Shift+Z|Undo / redo\n"
                                                  "Ctrl+C  Ctrl+S|Copy / save\n"
                                                  "Ctrl+⌫|Clear all\n"
                                                  "Esc|Exit"));
@@ -105,7 +105,7 @@ TEST_F(CheatSheetTest, KeyChipsOfAColumnShareTheWidthOfItsWidestKey)
     EXPECT_EQ(tools, std::ceil(widestLetter) + 14);
     // The last column's widest key sits in its second section: the width covers every section.
     EXPECT_EQ(CheatSheetView::keyWidth(CheatSheetView::rowsOf(columns[2])),
-              CheatSheetView::keyWidth({{QStringLiteral("Hold Right Ctrl"), {}}}));
+              CheatSheetView::keyWidth({{QStringLiteral("Ctrl+Z  Ctrl+Shift+Z"), {}}}));
     EXPECT_GT(CheatSheetView::keyWidth(CheatSheetView::rowsOf(columns[2])),
               CheatSheetView::keyWidth(columns[2].front().rows));
     EXPECT_EQ(CheatSheetView::keyWidth({}), 20);

@@ -6,15 +6,16 @@ namespace scrivio {
 
 QString KeyCombo::display() const
 {
+    // The keys physically pressed, as Linux desktops write them (Qt's native text): Super is Meta.
     QString text;
-    if (modifiers & ModifierMask::control)
-        text += u'⌃';
-    if (modifiers & ModifierMask::option)
-        text += u'⌥';
-    if (modifiers & ModifierMask::shift)
-        text += u'⇧';
     if (modifiers & ModifierMask::command)
-        text += u'⌘';
+        text += u"Meta+";
+    if (modifiers & ModifierMask::control)
+        text += u"Ctrl+";
+    if (modifiers & ModifierMask::option)
+        text += u"Alt+";
+    if (modifiers & ModifierMask::shift)
+        text += u"Shift+";
     return text + KeyNames::name(keyCode);
 }
 

@@ -21,7 +21,8 @@ struct KeyCombo {
     quint32 keyCode = 0;
     quint32 modifiers = 0;
 
-    // "⌃⌥⇧⌘" (those present, always in this order) followed by the key's name, e.g. "⌃⌥A".
+    // The held modifiers as words in Qt's order (Meta, Ctrl, Alt, Shift), each followed by "+", then the
+    // key's name: "Ctrl+Alt+A", "Meta+Shift+4".
     QString display() const;
 
     static quint32 carbonModifiers(Modifiers flags);

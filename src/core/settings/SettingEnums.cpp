@@ -39,9 +39,10 @@ template <> std::span<const EnumCase<ClickAnimation>> enumCases()
 template <> std::span<const EnumCase<InteractiveKey>> enumCases()
 {
     static const EnumCase<InteractiveKey> cases[] = {
-        {InteractiveKey::fn, u"fn", u"Fn (hold)"},
+        // Fn never reaches X11: Right Ctrl stands in for it.
+        {InteractiveKey::fn, u"fn", u"Right Ctrl (hold)"},
         {InteractiveKey::capsLock, u"capsLock", u"Caps Lock"},
-        {InteractiveKey::option, u"option", u"⌥ Option (hold)"},
+        {InteractiveKey::option, u"option", u"Alt (hold)"},
     };
     return cases;
 }

@@ -92,7 +92,7 @@ QList<CheatSheetView::Column> CheatSheetView::columns()
                                {u"Right-click", u"Next color"}}),
         },
         {
-            section(u"While drawing", {{u"⇧", u"Straight / square / circle"},
+            section(u"While drawing", {{u"Shift", u"Straight / square / circle"},
                                        {u"Alt", u"Filled shape"},
                                        {u"Super", u"Auto-erase this stroke"},
                                        {u"Ctrl click  ·  M", u"Select / move"},
@@ -101,7 +101,7 @@ QList<CheatSheetView::Column> CheatSheetView::columns()
                                 {u"Z", u"Auto-erase"},
                                 {u"Hold Right Ctrl", u"Click through"},
                                 {u"Tab", u"Toolbar"},
-                                {u"Ctrl+Z  ⇧Ctrl+Z", u"Undo / redo"},
+                                {u"Ctrl+Z  Ctrl+Shift+Z", u"Undo / redo"},
                                 {u"Ctrl+C  Ctrl+S", u"Copy / save"},
                                 {u"Ctrl+⌫", u"Clear all"},
                                 {u"Esc", u"Exit"}}),

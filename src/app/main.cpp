@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/QuitOnSignal.h"
 #include "app/SingleInstance.h"
 #include "app/selfcheck/PreviewRenderer.h"
 #include "app/selfcheck/SelfCheck.h"
@@ -85,10 +86,13 @@ int main(int argc, char* argv[])
         return instance.forward(urls) ? 0 : 1;
     }
 
+    const QuitOnSignal quitOnSignal;
     AppDelegate delegate(QApplication::arguments());
     QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, &AppDelegate::handleUrls);
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::reopen);
     delegate.launched();
     delegate.handleUrls(urls);
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    Prefs::flush();
+    return status;
 }

@@ -5,6 +5,7 @@
 #include "core/settings/SettingEnums.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -126,6 +127,45 @@ TEST_F(PrefsTest, HandEditedGarbageFallsBackWithoutTouchingTheFile)
     EXPECT_EQ(readFile(Prefs::storePath()), garbage) << "reads must never rewrite the file";
 }
 
+TEST_F(PrefsTest, ABurstOfWritesReachesTheFileOnceTheEventLoopTurns)
+{
+    // The file's bytes: a QSettings object in this process would see unwritten changes too.
+    const auto inFile = [] {
+        for (const QByteArray& line : readFile(Prefs::storePath()).split('\n'))
+            if (line.startsWith("annotateLineWeight="))
+                return QString::fromUtf8(line.mid(19));
+        return QString();
+    };
+    for (int width = 5; width <= 30; ++width)
+        Prefs::setInt(Pref::annotateLineWeight, width);
+    EXPECT_EQ(Prefs::intFor(Pref::annotateLineWeight), 30) << "reads see every write at once";
+    EXPECT_EQ(inFile(), QString()) << "not one write of the file per value";
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(inFile(), QStringLiteral("30"));
+
+    Prefs::setInt(Pref::annotateLineWeight, 31);
+    Prefs::flush();
+    EXPECT_EQ(inFile(), QStringLiteral("31")) << "a flush, as before the program exits, writes what waits";
+}
+
+TEST_F(PrefsTest, StoredValuesComeBackExactly)
+{
+    Prefs::setInt(Pref::annotateLineWeight, 9);
+    Prefs::setString(QStringLiteral("annotateLastTool"), QStringLiteral("arrow"));
+    const QHash<QString, QVariant> saved = Prefs::storedValues();
+
+    Prefs::setInt(Pref::annotateLineWeight, 12);
+    Prefs::remove(QStringLiteral("annotateLastTool"));
+    Prefs::setDouble(Pref::annotateTextSize, 40);
+    Prefs::restoreStored(saved);
+
+    EXPECT_EQ(Prefs::intFor(Pref::annotateLineWeight), 9) << "changed";
+    EXPECT_EQ(Prefs::stringFor(QStringLiteral("annotateLastTool")), QStringLiteral("arrow")) << "removed";
+    EXPECT_FALSE(Prefs::isStored(Prefs::key(Pref::annotateTextSize))) << "stored since";
+    EXPECT_EQ(Prefs::storedValues(), saved);
+}
+
 TEST_F(PrefsTest, UnreadableFileGivesDefaults)
 {
     writeFile(Prefs::storePath(), "[General]\nannotateLineWeight=12\n");
@@ -209,7 +249,7 @@ TEST_F(PrefsTest, FavouriteColoursNeedExactlyFivePieces)
 TEST(SettingEnumsTest, RawValuesLabelsAndParsing)
 {
     EXPECT_EQ(rawValue(KeystrokePosition::bottomRight), QStringLiteral("bottomRight"));
-    EXPECT_EQ(label(InteractiveKey::option), QStringLiteral("⌥ Option (hold)"));
+    EXPECT_EQ(label(InteractiveKey::option), QStringLiteral("Alt (hold)"));
     EXPECT_EQ(fromRaw<TimerMode>(u"countdown"), TimerMode::countdown);
     EXPECT_FALSE(fromRaw<ClickAnimation>(u"Ripple").has_value()) << "raw values are case-sensitive";
     EXPECT_EQ(fromRaw(u"bogus", BorderStyle::solid), BorderStyle::solid);

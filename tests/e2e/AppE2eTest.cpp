@@ -31,6 +31,25 @@ TEST(AppE2eTest, LaunchesOnceAndTakesUrlsFromLaterLaunches)
     EXPECT_TRUE(app.isRunning());
 }
 
+TEST(AppE2eTest, SettingsWrittenJustBeforeSigtermAreKept)
+{
+    App app;
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("launched v")));
+    typeKeys(QStringLiteral("ctrl+alt+a"));
+    ASSERT_TRUE(waitUntil([&] { return hasKeyboard(app); }));
+    // Three steps wider than the default 4, then the whiteboard: once it shows, the keys before it arrived.
+    for (int step = 0; step < 3; ++step)
+        typeKeys(QStringLiteral("bracketright"));
+    typeKeys(QStringLiteral("w"));
+    ASSERT_TRUE(waitForPixel({1500, 900}, Qt::white));
+
+    app.stop();
+    EXPECT_TRUE(app.exitedCleanly()) << "SIGTERM ends the event loop instead of the process";
+    const QSettings settings(app.configDir() + QStringLiteral("/Scrivio/Scrivio.conf"), QSettings::IniFormat);
+    EXPECT_EQ(settings.value(QStringLiteral("annotateLineWeight")).toDouble(), 7);
+}
+
 TEST(AppE2eTest, GlobalShortcutReachesUsAndNotTheFocusedWindow)
 {
     App app;

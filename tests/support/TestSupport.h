@@ -35,6 +35,8 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         Prefs::useConfigDir(m_dir.path());
         Prefs::registerDefaults();
+        // As the program's first turn of the event loop would: what start-up wrote is in the file.
+        Prefs::flush();
     }
     void TearDown() override { Prefs::useConfigDir(m_dir.path() + QStringLiteral("/unused")); }
 

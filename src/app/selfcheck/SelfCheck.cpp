@@ -131,31 +131,21 @@ bool clickControl(AnnotateToolbar* view, const QString& id)
     return false;
 }
 
-// The settings the run depends on, put back as they were when it ends.
-class PrefsOverride {
+// Whatever the run stores (the settings it depends on, and the width, text size and last tool its
+// drawing leaves behind) is put back as it was when it ends.
+class PrefsRestorer {
 public:
-    ~PrefsOverride()
+    PrefsRestorer() : m_saved(Prefs::storedValues()) {}
+    ~PrefsRestorer()
     {
-        for (const auto& [key, restore] : m_restore)
-            restore();
+        Prefs::restoreStored(m_saved);
+        Prefs::flush();
     }
-    void setBool(Pref pref, bool value)
-    {
-        const QString key = Prefs::key(pref);
-        const std::optional<bool> old = Prefs::isStored(key) ? std::optional(Prefs::boolFor(key)) : std::nullopt;
-        m_restore.emplace_back(key, [key, old] { old ? Prefs::setBool(key, *old) : Prefs::remove(key); });
-        Prefs::setBool(key, value);
-    }
-    void setString(Pref pref, const QString& value)
-    {
-        const QString key = Prefs::key(pref);
-        const QString old = Prefs::isStored(key) ? Prefs::stringFor(key) : QString();
-        m_restore.emplace_back(key, [key, old] { old.isNull() ? Prefs::remove(key) : Prefs::setString(key, old); });
-        Prefs::setString(key, value);
-    }
+    PrefsRestorer(const PrefsRestorer&) = delete;
+    PrefsRestorer& operator=(const PrefsRestorer&) = delete;
 
 private:
-    QList<std::pair<QString, std::function<void()>>> m_restore;
+    QHash<QString, QVariant> m_saved;
 };
 
 } // namespace
@@ -201,12 +191,12 @@ int SelfCheck::run()
         QTextStream(stderr) << "scrivio: cannot create " << m_dir << Qt::endl;
         return 1;
     }
-    PrefsOverride prefs;
-    prefs.setBool(Pref::annotateShowControls, true);
-    prefs.setString(Pref::annotateToolbarPosition, QStringLiteral("bottom"));
-    prefs.setBool(Pref::annotateToolbarAutoCollapse, true);
-    prefs.setBool(Pref::annotateInteractiveMode, false);
-    prefs.setBool(Pref::annotateToolIndicator, false);
+    const PrefsRestorer restorer;
+    Prefs::setBool(Pref::annotateShowControls, true);
+    Prefs::setString(Pref::annotateToolbarPosition, QStringLiteral("bottom"));
+    Prefs::setBool(Pref::annotateToolbarAutoCollapse, true);
+    Prefs::setBool(Pref::annotateInteractiveMode, false);
+    Prefs::setBool(Pref::annotateToolIndicator, false);
 
     AnnotateController& controller = AnnotateController::shared();
     AnnotateState& state = controller.state();

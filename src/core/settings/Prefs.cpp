@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/hotkeys/HotKeyAction.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace scrivio::Prefs {
 
@@ -165,6 +167,7 @@ struct Store {
     std::unique_ptr<QSettings> persistent;
     QHash<QString, QVariant> registration;
     bool reportedWriteFailure = false;
+    bool flushQueued = false;
 
     QSettings& settings()
     {
@@ -175,15 +178,30 @@ struct Store {
 
     static QString storePathIn(const QString& dir) { return dir + u"/Scrivio/Scrivio.conf"; }
 
+    // Reads see a write at once; the file follows once per turn of the event loop, so that a burst of
+    // writes (a wheel turning, a rainbow stroke) costs one write of the file. Without an event loop
+    // the file is written at once.
     void written(const QString& key)
     {
-        QSettings& s = settings();
-        s.sync();
-        if (s.status() != QSettings::NoError && !reportedWriteFailure) {
-            reportedWriteFailure = true;
-            Log::info(u"settings could not be written to " + s.fileName());
+        if (!QCoreApplication::instance()) {
+            flush();
+        } else if (!std::exchange(flushQueued, true)) {
+            QMetaObject::invokeMethod(
+                notifier(), [this] { flush(); }, Qt::QueuedConnection);
         }
         Q_EMIT notifier()->changed(key);
+    }
+
+    void flush()
+    {
+        flushQueued = false;
+        if (!persistent)
+            return;
+        persistent->sync();
+        if (persistent->status() != QSettings::NoError && !reportedWriteFailure) {
+            reportedWriteFailure = true;
+            Log::info(u"settings could not be written to " + persistent->fileName());
+        }
     }
 };
 
@@ -380,9 +398,38 @@ PrefsNotifier* notifier()
     return instance;
 }
 
+void flush()
+{
+    store().flush();
+}
+
+QHash<QString, QVariant> storedValues()
+{
+    QSettings& s = store().settings();
+    QHash<QString, QVariant> values;
+    const QStringList keys = s.allKeys();
+    for (const QString& key : keys)
+        values.insert(key, s.value(key));
+    return values;
+}
+
+void restoreStored(const QHash<QString, QVariant>& values)
+{
+    QSettings& s = store().settings();
+    const QStringList keys = s.allKeys();
+    for (const QString& key : keys)
+        if (!values.contains(key))
+            s.remove(key);
+    for (auto value = values.cbegin(); value != values.cend(); ++value)
+        if (s.value(value.key()) != value.value())
+            s.setValue(value.key(), value.value());
+    store().written(QString());
+}
+
 void useConfigDir(const QString& dir)
 {
     Store& s = store();
+    s.flush();
     s.persistent.reset();
     s.registration.clear();
     s.reportedWriteFailure = false;

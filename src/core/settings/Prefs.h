@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -164,6 +165,14 @@ QList<QColor> favColors();
 void setFavColor(int index, const QColor& color);
 
 PrefsNotifier* notifier();
+
+// Writes what is still waiting for the file now; the program calls it before it exits.
+void flush();
+
+// Every value in the persistent layer, and putting exactly those back (keys stored since are
+// removed), for a run that must leave the user's settings as it found them.
+QHash<QString, QVariant> storedValues();
+void restoreStored(const QHash<QString, QVariant>& values);
 
 // The folder holding "Scrivio/Scrivio.conf" and the predecessor's "Norbello/Norbello.conf".
 // Defaults to $XDG_CONFIG_HOME, else ~/.config. Changing it drops the registration layer.

@@ -38,6 +38,16 @@ void clickAt(QPoint point)
              QStringLiteral("click"), QStringLiteral("1")});
 }
 
+// Shows and hides the white board, waiting for each: every key typed before has been handled since.
+void waitForKeysHandled()
+{
+    const QPoint board(1500, 900);
+    typeKeys(QStringLiteral("w"));
+    ASSERT_TRUE(waitForPixel(board, Qt::white));
+    typeKeys(QStringLiteral("w"));
+    ASSERT_TRUE(waitForPixelNot(board, Qt::white));
+}
+
 bool toastShows(const App& app)
 {
     return visibleWindowNamed(app.pid(), QStringLiteral("Scrivio toast")).has_value();
@@ -114,9 +124,9 @@ TEST(AnnotateSessionE2eTest, HoldingRightCtrlLetsAClickReachTheWindowBelowAndKey
 
     App app;
     ASSERT_NO_FATAL_FAILURE(startAnnotating(app));
-    xdotool({QStringLiteral("mousemove"), QString::number(onButton.x()), QString::number(onButton.y()),
-             QStringLiteral("click"), QStringLiteral("1")});
-    spin(300ms);
+    typeKeys(QStringLiteral("n"));
+    clickAt(onButton);
+    ASSERT_TRUE(waitForPixel(onButton + QPoint(12, 0), kRed)) << "a step badge where the click was";
     EXPECT_EQ(clicks, 0) << "without the key the canvas takes the click";
 
     pressKey(kRightCtrlKeycode);
@@ -194,12 +204,12 @@ TEST(AnnotateSessionE2eTest, PastedCopiesSitDownRightOfTheOriginalAndUndoOneAtAT
     typeKeys(QStringLiteral("ctrl+v"));
     EXPECT_TRUE(waitForPixel(copyOnly, kRed)) << std::hex << rootPixel(copyOnly);
     typeKeys(QStringLiteral("ctrl+v"));
-    spin(300ms);
+    ASSERT_NO_FATAL_FAILURE(waitForKeysHandled());
     EXPECT_TRUE(isNear(rootPixel(copyOnly), kRed));
     EXPECT_FALSE(isNear(rootPixel(secondStep), kRed)) << "both copies take the same offset from the original";
 
     typeKeys(QStringLiteral("ctrl+z"));
-    spin(300ms);
+    ASSERT_NO_FATAL_FAILURE(waitForKeysHandled());
     EXPECT_TRUE(isNear(rootPixel(copyOnly), kRed)) << "one undo takes back only the second paste";
     typeKeys(QStringLiteral("ctrl+z"));
     EXPECT_TRUE(waitForPixelNot(copyOnly, kRed)) << "the second undo takes the first";

@@ -2,7 +2,8 @@
 #include "core/annotate/AnnotateState.h"
 #include "core/settings/Prefs.h"
 #include "ui/annotate/AnnotateToolbar.h"
-#include "ui/annotate/ToolbarController.h"
+#include "ui/annotate/InertToolbarController.h"
+#include "ui/annotate/ToolbarWindows.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -35,42 +36,13 @@ struct Placement {
     QPoint control(const QString& id) const { return controls.value(id, QPoint(-1, -1)); }
 };
 
-class InertController final : public ToolbarController {
-public:
-    void select(AnnotateTool) override {}
-    void hide() override {}
-    void toggleBoard(Board) override {}
-    void clearAll() override {}
-    void undo() override {}
-    void redo() override {}
-    void captureScreenshot(bool) override {}
-    void flipToolbarEdge() override {}
-    void toggleCheatSheet() override {}
-    void openSettings() override {}
-    void updateText(const std::function<void(AnnotateState&)>&) override {}
-    void expandFromPill() override {}
-};
-
-QString windowName(const ToolbarPart& part)
-{
-    switch (part.kind) {
-    case ToolbarPart::Kind::main:
-        break;
-    case ToolbarPart::Kind::row:
-        return QStringLiteral("Scrivio toolbar row");
-    case ToolbarPart::Kind::pill:
-        return QStringLiteral("Scrivio toolbar pill");
-    }
-    return QStringLiteral("Scrivio toolbar");
-}
-
 std::optional<Placement> placementOf(const App& app, const ToolbarPart& part)
 {
-    const std::optional<QRect> frame = visibleWindowNamed(app.pid(), windowName(part));
+    const std::optional<QRect> frame = visibleWindowNamed(app.pid(), ToolbarWindows::windowTitle(part));
     if (!frame)
         return std::nullopt;
     AnnotateState state;
-    InertController controller;
+    InertToolbarController controller;
     AnnotateToolbar view(state, controller, part);
     EXPECT_EQ(view.sizeHint(), frame->size()) << "the layout here is the one on the screen";
     Placement placement{*frame, {}};
@@ -87,7 +59,7 @@ std::optional<Placement> waitForPlacement(const App& app, const ToolbarPart& par
     QElapsedTimer unchanged;
     const bool settled = waitUntil(
         [&] {
-            const std::optional<QRect> frame = visibleWindowNamed(app.pid(), windowName(part));
+            const std::optional<QRect> frame = visibleWindowNamed(app.pid(), ToolbarWindows::windowTitle(part));
             if (frame != last || !unchanged.isValid()) {
                 last = frame;
                 unchanged.start();
@@ -100,7 +72,7 @@ std::optional<Placement> waitForPlacement(const App& app, const ToolbarPart& par
 
 bool waitForNoWindow(const App& app, const ToolbarPart& part)
 {
-    return waitUntil([&] { return !visibleWindowNamed(app.pid(), windowName(part)); }, 5s);
+    return waitUntil([&] { return !visibleWindowNamed(app.pid(), ToolbarWindows::windowTitle(part)); }, 5s);
 }
 
 void click(QPoint point)
@@ -233,7 +205,8 @@ TEST_F(ToolbarE2eTest, TheFlipButtonMovesTheBarToTheTopForTheNextSessionToo)
     ASSERT_TRUE(more);
     click(more->control(QStringLiteral("flip")));
     ASSERT_TRUE(waitUntil([&] {
-        const std::optional<QRect> frame = visibleWindowNamed(app.pid(), windowName(ToolbarPart::main()));
+        const std::optional<QRect> frame =
+            visibleWindowNamed(app.pid(), ToolbarWindows::windowTitle(ToolbarPart::main()));
         return frame && frame->y() == 12;
     })) << "12 points below the top";
     const std::optional<Placement> top = waitForPlacement(app, ToolbarPart::main());

@@ -2,7 +2,7 @@
 
 #include "core/annotate/AnnotateState.h"
 #include "ui/annotate/AnnotateToolbar.h"
-#include "ui/annotate/ToolbarController.h"
+#include "ui/annotate/InertToolbarController.h"
 
 #include <QDir>
 #include <QImage>
@@ -10,22 +10,6 @@
 namespace scrivio::PreviewRenderer {
 
 namespace {
-
-class InertController final : public ToolbarController {
-public:
-    void select(AnnotateTool) override {}
-    void hide() override {}
-    void toggleBoard(Board) override {}
-    void clearAll() override {}
-    void undo() override {}
-    void redo() override {}
-    void captureScreenshot(bool) override {}
-    void flipToolbarEdge() override {}
-    void toggleCheatSheet() override {}
-    void openSettings() override {}
-    void updateText(const std::function<void(AnnotateState&)>&) override {}
-    void expandFromPill() override {}
-};
 
 // Only setters that persist nothing are used: a preview must leave the user's settings alone.
 struct Look {
@@ -102,7 +86,7 @@ Result renderToolbar(const QString& dir)
         result.error = u"cannot create the folder " + dir;
         return result;
     }
-    InertController controller;
+    InertToolbarController controller;
     for (const Look& look : kLooks) {
         const QString path = folder.filePath(QString::fromUtf16(look.file) + u".png");
         if (!render(look, controller).save(path, "PNG")) {

@@ -89,8 +89,13 @@ QString partName(const ToolbarPart& part)
            (part.row.type == ToolbarRow::Type::text ? QStringLiteral("text") : rawValue(part.row.drawer));
 }
 
-// What the window system (and a screen reader, or a test) knows each window by.
-QString windowTitle(const ToolbarPart& part)
+} // namespace
+
+ToolbarWindows::ToolbarWindows(AnnotateState& state, ToolbarController& controller, const Clock& clock, QObject* parent)
+    : QObject(parent), m_state(state), m_controller(controller), m_clock(clock)
+{}
+
+QString ToolbarWindows::windowTitle(const ToolbarPart& part)
 {
     switch (part.kind) {
     case ToolbarPart::Kind::main:
@@ -102,12 +107,6 @@ QString windowTitle(const ToolbarPart& part)
     }
     return QStringLiteral("Scrivio toolbar");
 }
-
-} // namespace
-
-ToolbarWindows::ToolbarWindows(AnnotateState& state, ToolbarController& controller, const Clock& clock, QObject* parent)
-    : QObject(parent), m_state(state), m_controller(controller), m_clock(clock)
-{}
 
 ToolbarWindows::~ToolbarWindows()
 {

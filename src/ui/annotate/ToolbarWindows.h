@@ -72,6 +72,9 @@ public:
     // Brings every animation in flight to its end now, with what follows it.
     void finishAnimations();
 
+    // What the window system (and a screen reader, or a test) knows each window by.
+    static QString windowTitle(const ToolbarPart& part);
+
 private:
     struct Window {
         QPointer<OverlayPanel> panel;

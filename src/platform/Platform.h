@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/HotKeyGrabber.h"
+#include "platform/InputMonitor.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/Sounds.h"
@@ -23,6 +24,8 @@ public:
     virtual HotKeyGrabber& hotKeys() = 0;
     virtual KeyboardLayout& keyboard() = 0;
     virtual Sounds& sounds() = 0;
+    // Keys, buttons, the wheel and motion anywhere on the desktop.
+    virtual InputMonitor& input() = 0;
     // Screen captures that leave chosen windows out; the platform makes it before any overlay shows.
     virtual ScreenGrabber& capture() = 0;
 

@@ -249,15 +249,25 @@ std::optional<QRect> visibleWindowNamed(qint64 pid, const QString& name)
 
 namespace {
 
-void fakeKey(quint8 xKeycode, bool press)
+void fakeInput(quint8 type, quint8 detail, QPoint at = {})
 {
-    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(nullptr, nullptr),
+    int screenNumber = 0;
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(nullptr, &screenNumber),
                                                                             xcb_disconnect);
     if (xcb_connection_has_error(connection.get()))
         return;
-    xcb_test_fake_input(connection.get(), press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, xKeycode, XCB_CURRENT_TIME, XCB_NONE,
-                        0, 0, 0);
+    xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection.get()));
+    for (int i = 0; i < screenNumber && screen.rem; ++i)
+        xcb_screen_next(&screen);
+    const xcb_window_t root = type == XCB_MOTION_NOTIFY && screen.rem ? screen.data->root : XCB_NONE;
+    xcb_test_fake_input(connection.get(), type, detail, XCB_CURRENT_TIME, root, static_cast<int16_t>(at.x()),
+                        static_cast<int16_t>(at.y()), 0);
     std::free(xcb_get_input_focus_reply(connection.get(), xcb_get_input_focus(connection.get()), nullptr));
+}
+
+void fakeKey(quint8 xKeycode, bool press)
+{
+    fakeInput(press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, xKeycode);
 }
 
 } // namespace
@@ -270,6 +280,11 @@ void pressKey(quint8 xKeycode)
 void releaseKey(quint8 xKeycode)
 {
     fakeKey(xKeycode, false);
+}
+
+void moveMouse(QPoint point)
+{
+    fakeInput(XCB_MOTION_NOTIFY, 0, point);
 }
 
 void typeKeys(const QString& keys)

@@ -100,6 +100,9 @@ void typeKeys(const QString& keys);
 constexpr quint8 kRightCtrlKeycode = 105;
 void pressKey(quint8 xKeycode);
 void releaseKey(quint8 xKeycode);
+// Moves the pointer as a mouse does, through XTEST: xdotool mousemove warps it, which no input
+// device reports.
+void moveMouse(QPoint point);
 void movePointer(QPoint point);
 // A press, eight moves and a release with the first button, holding the key (e.g. "shift") meanwhile.
 void dragPointer(QPoint from, QPoint to, const QString& heldKey = {});

@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "platform/fake/FakeHotKeys.h"
+#include "platform/fake/FakeInputMonitor.h"
 #include "platform/fake/FakeScreenGrabber.h"
 #include "platform/fake/FakeSounds.h"
 #include "platform/fake/FakeWindowSystem.h"
@@ -16,12 +17,14 @@ public:
     HotKeyGrabber& hotKeys() override { return m_hotKeys; }
     KeyboardLayout& keyboard() override { return m_keyboard; }
     Sounds& sounds() override { return m_sounds; }
+    InputMonitor& input() override { return m_input; }
     ScreenGrabber& capture() override { return m_capture; }
 
     FakeWindowSystem& fakeWindows() { return m_windows; }
     FakeHotKeyGrabber& fakeHotKeys() { return m_hotKeys; }
     FakeKeyboardLayout& fakeKeyboard() { return m_keyboard; }
     FakeSounds& fakeSounds() { return m_sounds; }
+    FakeInputMonitor& fakeInput() { return m_input; }
     FakeScreenGrabber& fakeCapture() { return m_capture; }
 
 private:
@@ -29,6 +32,7 @@ private:
     FakeHotKeyGrabber m_hotKeys;
     FakeKeyboardLayout m_keyboard;
     FakeSounds m_sounds;
+    FakeInputMonitor m_input;
     FakeScreenGrabber m_capture;
 };
 

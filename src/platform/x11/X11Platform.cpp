@@ -1,6 +1,7 @@
 #include "platform/x11/X11Platform.h"
 
 #include "platform/x11/X11HotKeyGrabber.h"
+#include "platform/x11/X11InputMonitor.h"
 #include "platform/x11/X11KeyboardLayout.h"
 #include "platform/x11/X11ScreenGrabber.h"
 #include "platform/x11/X11Sounds.h"
@@ -11,7 +12,7 @@ namespace scrivio {
 X11Platform::X11Platform()
     : m_windows(std::make_unique<X11WindowSystem>()), m_hotKeys(std::make_unique<X11HotKeyGrabber>()),
       m_keyboard(std::make_unique<X11KeyboardLayout>()), m_sounds(std::make_unique<X11Sounds>()),
-      m_capture(std::make_unique<X11ScreenGrabber>())
+      m_input(std::make_unique<X11InputMonitor>()), m_capture(std::make_unique<X11ScreenGrabber>())
 {}
 
 X11Platform::~X11Platform() = default;
@@ -31,6 +32,10 @@ KeyboardLayout& X11Platform::keyboard()
 Sounds& X11Platform::sounds()
 {
     return *m_sounds;
+}
+InputMonitor& X11Platform::input()
+{
+    return *m_input;
 }
 ScreenGrabber& X11Platform::capture()
 {

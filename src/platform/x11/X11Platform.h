@@ -8,6 +8,7 @@ namespace scrivio {
 
 class X11WindowSystem;
 class X11HotKeyGrabber;
+class X11InputMonitor;
 class X11KeyboardLayout;
 class X11Sounds;
 class X11ScreenGrabber;
@@ -23,6 +24,7 @@ public:
     HotKeyGrabber& hotKeys() override;
     KeyboardLayout& keyboard() override;
     Sounds& sounds() override;
+    InputMonitor& input() override;
     ScreenGrabber& capture() override;
 
 private:
@@ -30,6 +32,7 @@ private:
     std::unique_ptr<X11HotKeyGrabber> m_hotKeys;
     std::unique_ptr<X11KeyboardLayout> m_keyboard;
     std::unique_ptr<X11Sounds> m_sounds;
+    std::unique_ptr<X11InputMonitor> m_input;
     std::unique_ptr<X11ScreenGrabber> m_capture;
 };
 

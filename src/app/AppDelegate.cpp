@@ -10,6 +10,7 @@
 #include "platform/Platform.h"
 #include "ui/annotate/AnnotateController.h"
 #include "ui/annotate/CheatSheet.h"
+#include "ui/cursor/CursorOverlayController.h"
 #include "ui/hotkeys/HotKeyCenter.h"
 #include "ui/toast/Toast.h"
 
@@ -54,6 +55,10 @@ void AppDelegate::launched()
         });
     });
     watchScreens();
+    if (Prefs::boolFor(Pref::highlightAtLaunch)) {
+        CursorOverlayController::shared().setHighlightOn(true);
+        Toast::show(QStringLiteral("Cursor highlighted"), QStringLiteral("circle.circle"), 1.4);
+    }
 
     Log::info(QStringLiteral("launched v") + QCoreApplication::applicationVersion());
     if (m_arguments.contains(QStringLiteral("--settings")))
@@ -64,6 +69,7 @@ void AppDelegate::preferencesChanged()
 {
     if (m_statusMenu)
         m_statusMenu->updateVisibility();
+    CursorOverlayController::shared().refreshStyle();
 }
 
 void AppDelegate::watchScreens()
@@ -83,6 +89,7 @@ void AppDelegate::watchScreens()
 void AppDelegate::screensChanged()
 {
     Log::info(QStringLiteral("displays changed"));
+    CursorOverlayController::shared().rebuildWindows();
     AnnotateController::shared().screensChanged();
 }
 

@@ -1,9 +1,18 @@
 #include "app/Features.h"
 
 #include "core/Log.h"
+#include "platform/Platform.h"
 #include "ui/annotate/AnnotateController.h"
+#include "ui/cursor/CursorOverlayController.h"
+#include "ui/toast/Toast.h"
 
 namespace scrivio::Features {
+
+namespace {
+
+constexpr double kToastSeconds = 1.4;
+
+} // namespace
 
 void perform(HotKeyAction action)
 {
@@ -28,8 +37,26 @@ void perform(HotKeyAction action)
     case HotKeyAction::screenshot:
         annotate.captureScreenshot(false);
         break;
-    case HotKeyAction::highlight:
-    case HotKeyAction::spotlight:
+    case HotKeyAction::highlight: {
+        CursorOverlayController& cursor = CursorOverlayController::shared();
+        cursor.setHighlightOn(!cursor.highlightOn());
+        Toast::show(cursor.highlightOn() ? QStringLiteral("Cursor highlighted") : QStringLiteral("Highlight off"),
+                    QStringLiteral("circle.circle"), kToastSeconds);
+        break;
+    }
+    case HotKeyAction::spotlight: {
+        CursorOverlayController& cursor = CursorOverlayController::shared();
+        // Dimming live content needs a compositor to blend it; without one the whole display would
+        // turn black.
+        if (!cursor.spotlightOn() && !Platform::instance().windows().hasCompositor()) {
+            Toast::show(QStringLiteral("Spotlight needs a compositing manager"), Toast::warningSymbol, kToastSeconds);
+            break;
+        }
+        cursor.setSpotlightOn(!cursor.spotlightOn());
+        Toast::show(cursor.spotlightOn() ? QStringLiteral("Spotlight on") : QStringLiteral("Spotlight off"),
+                    QStringLiteral("flashlight.on.fill"), kToastSeconds);
+        break;
+    }
     case HotKeyAction::zoom:
     case HotKeyAction::zoomFullScreen:
     case HotKeyAction::keystrokes:
@@ -49,6 +76,10 @@ bool isOn(HotKeyAction action)
         return annotate.isActive() && AnnotateController::shared().state().board() == Board::white;
     case HotKeyAction::blackboard:
         return annotate.isActive() && AnnotateController::shared().state().board() == Board::black;
+    case HotKeyAction::highlight:
+        return CursorOverlayController::shared().highlightOn();
+    case HotKeyAction::spotlight:
+        return CursorOverlayController::shared().spotlightOn();
     case HotKeyAction::clearAnnotations:
     case HotKeyAction::screenshot:
         return false; // one-shot actions

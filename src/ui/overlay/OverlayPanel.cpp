@@ -60,6 +60,8 @@ void OverlayPanel::setInputRegion(const QRegion& region)
 
 void OverlayPanel::setVisibleShape(const QRegion& region)
 {
+    if (region == m_visibleShape)
+        return;
     m_visibleShape = region;
     if (QWindow* window = nativeWindow())
         applyVisibleShape(window);

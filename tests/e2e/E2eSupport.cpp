@@ -183,9 +183,9 @@ bool isNear(QRgb pixel, const QColor& expected, int tolerance)
            std::abs(qBlue(pixel) - expected.blue()) <= tolerance;
 }
 
-bool waitForPixel(QPoint point, const QColor& colour, std::chrono::milliseconds timeout)
+bool waitForPixel(QPoint point, const QColor& colour, std::chrono::milliseconds timeout, int tolerance)
 {
-    return waitUntil([&] { return isNear(rootPixel(point), colour); }, timeout);
+    return waitUntil([&] { return isNear(rootPixel(point), colour, tolerance); }, timeout);
 }
 
 bool waitForPixelNot(QPoint point, const QColor& colour, std::chrono::milliseconds timeout)

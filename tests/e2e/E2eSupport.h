@@ -77,7 +77,7 @@ QRgb rootPixel(QPoint point);
 // Every channel within the tolerance: the server and the compositor may round a colour.
 bool isNear(QRgb pixel, const QColor& expected, int tolerance = 24);
 // Polls the root window until the pixel is near the colour, or is no longer near it.
-bool waitForPixel(QPoint point, const QColor& colour, std::chrono::milliseconds timeout = 3s);
+bool waitForPixel(QPoint point, const QColor& colour, std::chrono::milliseconds timeout = 3s, int tolerance = 24);
 bool waitForPixelNot(QPoint point, const QColor& colour, std::chrono::milliseconds timeout = 3s);
 
 // Standard output of a program run to its end; empty when it failed or did not finish in time.

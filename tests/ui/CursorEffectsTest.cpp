@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPaintEvent>
 #include <QScreen>
 
 namespace scrivio {
@@ -142,6 +143,48 @@ TEST_F(CursorEffectsTest, ClicksBurstInTheirColourAndAHeldButtonTintsTheHighligh
     controller->setSpotlightOn(true);
     input(InputEvent::Type::buttonDown);
     EXPECT_EQ(qAlpha(pixel(0, {512, 500})), 0) << "the spotlight alone shows no bursts";
+}
+
+// Records what a widget repaints.
+class PaintRecorder final : public QObject {
+public:
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+TEST_F(CursorEffectsTest, AMoveRepaintsTheOldAndTheNewPlaceOnly)
+{
+    for (const bool spotlight : {false, true}) {
+        SCOPED_TRACE(spotlight ? "spotlight" : "highlight");
+        controller->setHighlightOn(!spotlight);
+        controller->setSpotlightOn(spotlight);
+        QApplication::processEvents();
+        PaintRecorder recorder;
+        view(0)->installEventFilter(&recorder);
+        fake->fakeWindows().setPointer({540, 520});
+        clock.advance(0.01);
+        input(InputEvent::Type::motion);
+        QApplication::processEvents();
+        view(0)->removeEventFilter(&recorder);
+
+        const QRect bounds = recorder.painted.boundingRect();
+        EXPECT_LT(double(bounds.width()) * bounds.height(), 0.05 * 1920 * 1080) << "never the whole display";
+        // Both places, in the widget's y-down pixels.
+        EXPECT_TRUE(recorder.painted.contains(QPoint(500, 1080 - 500))) << "the old place";
+        EXPECT_TRUE(recorder.painted.contains(QPoint(540, 1080 - 520))) << "the new place";
+        fake->fakeWindows().setPointer({500, 500});
+        clock.advance(0.01);
+        input(InputEvent::Type::motion);
+        controller->setHighlightOn(false);
+        controller->setSpotlightOn(false);
+    }
 }
 
 TEST_F(CursorEffectsTest, AtRestTheHighlightFadesOutAndComesBackAtTheFirstMove)

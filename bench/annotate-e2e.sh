@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${SCRIVIO_BENCH_BUILD:-build/release}
 program=$build/src/app/scrivio
-probe=$build/bench/annotate_probe
+probe=$build/bench/pointer_probe
 [[ -x "$program" && -x "$probe" ]] || { echo "build the release preset first" >&2; exit 1; }
 command -v gromit-mpx > /dev/null || { echo "gromit-mpx is missing: run scripts/deps.sh" >&2; exit 1; }
 

@@ -14,7 +14,7 @@ PACKAGES=(
     libxcb-shape0-dev libxcb-xfixes0-dev libxcb-randr0-dev libxcb-record0-dev
     libxcb-xkb-dev libxcb-keysyms1-dev libxcb-image0-dev libxcb-composite0-dev
     libxcb-render0-dev libxcb-damage0-dev libxkbcommon-dev libxkbcommon-x11-dev
-    libxi-dev libxtst-dev libxext-dev libspng-dev libcanberra-dev
+    libxi-dev libxtst-dev libxext-dev libxfixes-dev libspng-dev libcanberra-dev
     # the end-to-end annotation benchmark: XTEST from its probe, and the program it compares with
     libxcb-xtest0-dev gromit-mpx
     # private X sessions for the self-check and the end-to-end tests

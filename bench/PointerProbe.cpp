@@ -1,15 +1,22 @@
-// Drives an annotation program on the current X display the way a mouse would and watches the screen
-// for the result, for bench/annotate-e2e.sh. Pointer events go in through XTEST on the probe's own
-// connection, so no helper process starts inside a timing; pixels come back with GetImage on the root
-// window, which shows what the compositor put on the screen.
+// Drives a program that follows the pointer on the current X display the way a mouse would and watches
+// the screen for the result, for bench/annotate-e2e.sh and bench/cursor-e2e.sh. Pointer events go in
+// through XTEST on the probe's own connection, so no helper process starts inside a timing; pixels come
+// back with GetImage on the root window, which shows what the compositor put on the screen.
 //
-//   annotate_probe latency isolated|stream X Y COUNT RRGGBB
+//   pointer_probe latency isolated|stream X Y COUNT RRGGBB
 //       presses the button at (X, Y) and moves right in steps of 6 pixels, COUNT times: one move at a
 //       time, each waited for and followed by a pause (isolated), or a move every 8.3 ms whatever
 //       the screen shows (stream). Prints "p50_ms p95_ms samples missed": the time from a move to
-//       the stroke's colour at its end point.
-//   annotate_probe draw X Y WIDTH HEIGHT SECONDS RATE
-//       draws one continuous scribble inside the box with RATE moves a second.
+//       the stroke's colour RRGGBB at its end point.
+//   pointer_probe hover isolated|stream X Y COUNT RRGGBB STEP
+//       the same without a button, in steps of STEP pixels along a row of 12 places that it goes
+//       round again; a move counts once the pixel under the pointer is no longer the desktop's
+//       colour RRGGBB (a highlight arrived).
+//   pointer_probe draw X Y WIDTH HEIGHT SECONDS RATE [hover]
+//       draws one continuous scribble inside the box with RATE moves a second (with hover, only
+//       moves the pointer).
+//   pointer_probe backdrop RRGGBB
+//       covers the screen with one colour, under every window mapped later, until it is killed.
 
 #include <algorithm>
 #include <chrono>
@@ -70,7 +77,7 @@ public:
     Display() : m_connection(xcb_connect(nullptr, nullptr), xcb_disconnect)
     {
         if (xcb_connection_has_error(m_connection.get())) {
-            std::fprintf(stderr, "annotate_probe: cannot open the display\n");
+            std::fprintf(stderr, "pointer_probe: cannot open the display\n");
             std::exit(1);
         }
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection.get())).data->root;
@@ -103,6 +110,22 @@ public:
         for (int i = 0; i < width; ++i)
             pixels.push_back({data[4 * i + 2], data[4 * i + 1], data[4 * i]});
         return pixels;
+    }
+
+    // An override-redirect window of one colour over the whole screen, kept until the process ends.
+    void backdrop(Rgb color)
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection.get())).data;
+        const xcb_window_t window = xcb_generate_id(m_connection.get());
+        const uint32_t pixel = static_cast<uint32_t>(color.r << 16 | color.g << 8 | color.b);
+        const uint32_t values[] = {pixel, 1};
+        xcb_create_window(m_connection.get(), XCB_COPY_FROM_PARENT, window, m_root, 0, 0, screen->width_in_pixels,
+                          screen->height_in_pixels, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(m_connection.get(), window);
+        xcb_flush(m_connection.get());
+        while (xcb_generic_event_t* event = xcb_wait_for_event(m_connection.get()))
+            std::free(event);
     }
 
 private:
@@ -138,17 +161,39 @@ Summary summarize(std::vector<double> latencies, int missed)
     return s;
 }
 
-// A move to each target in turn; a target counts once its pixel shows the pen.
-Summary latency(Display& display, bool stream, int x0, int y, int count, Rgb pen)
+// What a move waits for: the stroke's colour with the button held, or anything but the desktop's
+// colour while hovering.
+struct Target {
+    Rgb color;
+    bool hover = false;
+    int step = kStep;
+
+    bool reached(Rgb pixel) const
+    {
+        if (!hover)
+            return isInk(pixel, color);
+        constexpr int tolerance = 24;
+        return std::abs(pixel.r - color.r) > tolerance || std::abs(pixel.g - color.g) > tolerance ||
+               std::abs(pixel.b - color.b) > tolerance;
+    }
+};
+
+constexpr int kHoverPlaces = 12;
+
+// A move to each target in turn; a target counts once its pixel shows what the target waits for.
+Summary latency(Display& display, bool stream, int x0, int y, int count, const Target& target)
 {
     display.move(x0, y);
     sleepUntil(Clock::now() + 100ms);
-    display.button(true);
+    if (!target.hover)
+        display.button(true);
     sleepUntil(Clock::now() + 150ms);
 
     std::vector<double> latencies;
     int missed = 0;
-    const auto targetX = [&](int i) { return x0 + kStep * (i + 1); };
+    const auto targetX = [&](int i) {
+        return target.hover ? x0 + target.step * (1 + i % kHoverPlaces) : x0 + target.step * (i + 1);
+    };
 
     if (!stream) {
         for (int i = 0; i < count; ++i) {
@@ -158,7 +203,7 @@ Summary latency(Display& display, bool stream, int x0, int y, int count, Rgb pen
             bool seen = false;
             while (!seen && Clock::now() - sent < kMissAfter) {
                 const std::vector<Rgb> pixels = display.row(x, y, 1);
-                seen = !pixels.empty() && isInk(pixels[0], pen);
+                seen = !pixels.empty() && target.reached(pixels[0]);
                 if (!seen)
                     sleepUntil(Clock::now() + kPollPause);
             }
@@ -191,13 +236,30 @@ Summary latency(Display& display, bool stream, int x0, int y, int count, Rgb pen
             }
             const Clock::time_point rested = Clock::now() + kPollPause;
             sleepUntil(next < count ? std::min(rested, start + next * period) : rested);
-            const int first = targetX(pending.front().first);
-            const int last = targetX(pending.back().first);
+            int first = targetX(pending.front().first);
+            int last = first;
+            for (const auto& [index, sent] : pending) {
+                first = std::min(first, targetX(index));
+                last = std::max(last, targetX(index));
+            }
             const std::vector<Rgb> pixels = display.row(first, y, last - first + 1);
             const Clock::time_point seenAt = Clock::now();
+            const auto reached = [&](int index) {
+                const size_t offset = static_cast<size_t>(targetX(index) - first);
+                return offset < pixels.size() && target.reached(pixels[offset]);
+            };
+            // A highlight shows only where the pointer last was: a move counts once its own place or a
+            // later move's place shows it, whichever comes first.
+            std::optional<int> newestReached;
+            if (target.hover) {
+                const auto newest = std::find_if(pending.rbegin(), pending.rend(),
+                                                 [&](const auto& move) { return reached(move.first); });
+                if (newest != pending.rend())
+                    newestReached = newest->first;
+            }
             for (auto it = pending.begin(); it != pending.end();) {
-                const size_t offset = static_cast<size_t>(targetX(it->first) - first);
-                if (offset < pixels.size() && isInk(pixels[offset], pen)) {
+                const bool seen = target.hover ? newestReached && it->first <= *newestReached : reached(it->first);
+                if (seen) {
                     latencies.push_back(milliseconds(seenAt - it->second));
                     it = pending.erase(it);
                 } else if (seenAt - it->second > kMissAfter) {
@@ -209,13 +271,14 @@ Summary latency(Display& display, bool stream, int x0, int y, int count, Rgb pen
             }
         }
     }
-    display.button(false);
+    if (!target.hover)
+        display.button(false);
     sleepUntil(Clock::now() + 100ms);
     return summarize(std::move(latencies), missed);
 }
 
 // A Lissajous scribble: always moving, a few pixels per move, filling the box over a few seconds.
-void draw(Display& display, int x, int y, int width, int height, double seconds, double rate)
+void draw(Display& display, int x, int y, int width, int height, double seconds, double rate, bool hover)
 {
     const auto at = [&](double t) {
         const double u = 0.5 + 0.5 * std::sin(2 * std::numbers::pi * t / 2.9);
@@ -225,7 +288,8 @@ void draw(Display& display, int x, int y, int width, int height, double seconds,
     const auto [sx, sy] = at(0);
     display.move(sx, sy);
     sleepUntil(Clock::now() + 100ms);
-    display.button(true);
+    if (!hover)
+        display.button(true);
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
     const Clock::time_point start = Clock::now();
     const int moves = static_cast<int>(seconds * rate);
@@ -234,7 +298,8 @@ void draw(Display& display, int x, int y, int width, int height, double seconds,
         const auto [px, py] = at(i / rate);
         display.move(px, py);
     }
-    display.button(false);
+    if (!hover)
+        display.button(false);
 }
 
 std::optional<Rgb> parseColor(const std::string& hex)
@@ -248,8 +313,10 @@ std::optional<Rgb> parseColor(const std::string& hex)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: annotate_probe latency isolated|stream X Y COUNT RRGGBB\n"
-                         "       annotate_probe draw X Y WIDTH HEIGHT SECONDS RATE\n");
+    std::fprintf(stderr, "usage: pointer_probe latency isolated|stream X Y COUNT RRGGBB\n"
+                         "       pointer_probe hover isolated|stream X Y COUNT RRGGBB STEP\n"
+                         "       pointer_probe draw X Y WIDTH HEIGHT SECONDS RATE [hover]\n"
+                         "       pointer_probe backdrop RRGGBB\n");
     return 2;
 }
 
@@ -260,20 +327,31 @@ int main(int argc, char** argv)
 {
     using namespace scrivio::probe;
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 6 && args[0] == "latency" && (args[1] == "isolated" || args[1] == "stream")) {
-        const std::optional<Rgb> pen = parseColor(args[5]);
-        if (!pen)
+    const bool latencyMode = args.size() == 6 && args[0] == "latency";
+    const bool hoverMode = args.size() == 7 && args[0] == "hover";
+    if ((latencyMode || hoverMode) && (args[1] == "isolated" || args[1] == "stream")) {
+        const std::optional<Rgb> color = parseColor(args[5]);
+        if (!color)
             return usage();
+        const Target target{*color, hoverMode, hoverMode ? std::stoi(args[6]) : kStep};
         Display display;
         const Summary s =
-            latency(display, args[1] == "stream", std::stoi(args[2]), std::stoi(args[3]), std::stoi(args[4]), *pen);
+            latency(display, args[1] == "stream", std::stoi(args[2]), std::stoi(args[3]), std::stoi(args[4]), target);
         std::printf("%.2f %.2f %d %d\n", s.p50, s.p95, s.samples, s.missed);
         return 0;
     }
-    if (args.size() == 7 && args[0] == "draw") {
+    if (args.size() == 2 && args[0] == "backdrop") {
+        const std::optional<Rgb> color = parseColor(args[1]);
+        if (!color)
+            return usage();
+        Display display;
+        display.backdrop(*color);
+        return 0;
+    }
+    if ((args.size() == 7 || (args.size() == 8 && args[7] == "hover")) && args[0] == "draw") {
         Display display;
         draw(display, std::stoi(args[1]), std::stoi(args[2]), std::stoi(args[3]), std::stoi(args[4]),
-             std::stod(args[5]), std::stod(args[6]));
+             std::stod(args[5]), std::stod(args[6]), args.size() == 8);
         return 0;
     }
     return usage();

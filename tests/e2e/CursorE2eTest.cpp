@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSettings>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -156,6 +157,19 @@ TEST_F(CursorE2eTest, TheHighlightShowsOverAnAnnotationSession)
     toggle("highlight");
     moveMouse({700, 300});
     EXPECT_TRUE(waitUntil([] { return isHighlighted(rootPixel({700, 300})); })) << std::hex << rootPixel({700, 300});
+}
+
+TEST(CursorAtLaunchE2eTest, TheHighlightComesUpWithTheProgramWhenAsked)
+{
+    const auto backdrop = showColourWindow({0, 0, 1920, 1080}, kGrey);
+    App app;
+    {
+        QSettings settings(app.configDir() + QStringLiteral("/Scrivio/Scrivio.conf"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("highlightAtLaunch"), true);
+    }
+    ASSERT_TRUE(app.start());
+    moveMouse({700, 500});
+    EXPECT_TRUE(waitUntil([] { return isHighlighted(rootPixel({700, 500})); }, 5s));
 }
 
 // Without a compositor (run by the no-compositor session).

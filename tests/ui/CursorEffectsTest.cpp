@@ -187,6 +187,15 @@ TEST_F(CursorEffectsTest, AMoveRepaintsTheOldAndTheNewPlaceOnly)
     }
 }
 
+TEST_F(CursorEffectsTest, APreferenceChangeRestylesAtOnce)
+{
+    controller->setHighlightOn(true);
+    Prefs::setString(Pref::hlColor, QStringLiteral("#00FF00"));
+    controller->refreshStyle();
+    const QRgb p = pixel(0, {500, 500});
+    EXPECT_GT(qGreen(p), 2 * qRed(p)) << std::hex << p;
+}
+
 TEST_F(CursorEffectsTest, AtRestTheHighlightFadesOutAndComesBackAtTheFirstMove)
 {
     Prefs::setBool(Pref::hlHideInactive, true);

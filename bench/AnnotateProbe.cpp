@@ -3,11 +3,12 @@
 // connection, so no helper process starts inside a timing; pixels come back with GetImage on the root
 // window, which shows what the compositor put on the screen.
 //
-//   annotate_probe latency isolated|stream X Y COUNT RRGGBB
+//   annotate_probe latency isolated|stream|stream-save X Y COUNT RRGGBB
 //       presses the button at (X, Y) and moves right in steps of 6 pixels, COUNT times: one move at a
 //       time, each waited for and followed by a pause (isolated), or a move every 8.3 ms whatever
-//       the screen shows (stream). Prints "p50_ms p95_ms samples missed": the time from a move to
-//       the stroke's colour at its end point.
+//       the screen shows (stream; stream-save also types Ctrl+S halfway, which saves a screenshot).
+//       Prints "p50_ms p95_ms samples missed": the time from a move to the stroke's colour at its
+//       end point.
 //   annotate_probe draw X Y WIDTH HEIGHT SECONDS RATE
 //       draws one continuous scribble inside the box with RATE moves a second.
 
@@ -33,6 +34,8 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr int kStep = 6;
+constexpr xcb_keysym_t kControlL = 0xffe3;
+constexpr xcb_keysym_t kLowerS = 0x73;
 constexpr auto kMissAfter = 1s;
 constexpr int kGiveUpAfter = 5;
 // Between two looks at the screen: short against the latencies measured, long enough that the probe
@@ -86,6 +89,18 @@ public:
         fake(down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, 0, 0);
         xcb_flush(m_connection.get());
     }
+    // Presses the keys in order and lets go of them in reverse, as a chord is typed.
+    void chord(const std::vector<xcb_keysym_t>& keysyms)
+    {
+        std::vector<uint8_t> codes;
+        for (const xcb_keysym_t keysym : keysyms)
+            codes.push_back(keycode(keysym));
+        for (const uint8_t code : codes)
+            fake(XCB_KEY_PRESS, code, 0, 0);
+        for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+            fake(XCB_KEY_RELEASE, *it, 0, 0);
+        xcb_flush(m_connection.get());
+    }
 
     // One row of root pixels from x, width long.
     std::vector<Rgb> row(int x, int y, int width)
@@ -106,6 +121,24 @@ public:
     }
 
 private:
+    uint8_t keycode(xcb_keysym_t keysym)
+    {
+        xcb_connection_t* c = m_connection.get();
+        const xcb_setup_t* setup = xcb_get_setup(c);
+        const uint8_t first = setup->min_keycode;
+        const auto count = static_cast<uint8_t>(setup->max_keycode - first + 1);
+        std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> map(
+            xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, first, count), nullptr), std::free);
+        if (!map)
+            return 0;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
+        const int perCode = map->keysyms_per_keycode;
+        for (int i = 0; i < count * perCode; ++i)
+            if (syms[i] == keysym)
+                return static_cast<uint8_t>(first + i / perCode);
+        return 0;
+    }
+
     void fake(uint8_t type, uint8_t detail, int x, int y)
     {
         xcb_test_fake_input(m_connection.get(), type, detail, XCB_CURRENT_TIME, m_root, static_cast<int16_t>(x),
@@ -139,7 +172,7 @@ Summary summarize(std::vector<double> latencies, int missed)
 }
 
 // A move to each target in turn; a target counts once its pixel shows the pen.
-Summary latency(Display& display, bool stream, int x0, int y, int count, Rgb pen)
+Summary latency(Display& display, bool stream, bool save, int x0, int y, int count, Rgb pen)
 {
     display.move(x0, y);
     sleepUntil(Clock::now() + 100ms);
@@ -184,6 +217,8 @@ Summary latency(Display& display, bool stream, int x0, int y, int count, Rgb pen
                 display.move(targetX(next), y);
                 pending.emplace_back(next, Clock::now());
                 ++next;
+                if (save && next == count / 2)
+                    display.chord({kControlL, kLowerS});
             }
             if (pending.empty()) {
                 sleepUntil(start + next * period);
@@ -248,7 +283,7 @@ std::optional<Rgb> parseColor(const std::string& hex)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: annotate_probe latency isolated|stream X Y COUNT RRGGBB\n"
+    std::fprintf(stderr, "usage: annotate_probe latency isolated|stream|stream-save X Y COUNT RRGGBB\n"
                          "       annotate_probe draw X Y WIDTH HEIGHT SECONDS RATE\n");
     return 2;
 }
@@ -260,13 +295,14 @@ int main(int argc, char** argv)
 {
     using namespace scrivio::probe;
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 6 && args[0] == "latency" && (args[1] == "isolated" || args[1] == "stream")) {
+    if (args.size() == 6 && args[0] == "latency" &&
+        (args[1] == "isolated" || args[1] == "stream" || args[1] == "stream-save")) {
         const std::optional<Rgb> pen = parseColor(args[5]);
         if (!pen)
             return usage();
         Display display;
-        const Summary s =
-            latency(display, args[1] == "stream", std::stoi(args[2]), std::stoi(args[3]), std::stoi(args[4]), *pen);
+        const Summary s = latency(display, args[1] != "isolated", args[1] == "stream-save", std::stoi(args[2]),
+                                  std::stoi(args[3]), std::stoi(args[4]), *pen);
         std::printf("%.2f %.2f %d %d\n", s.p50, s.p95, s.samples, s.missed);
         return 0;
     }

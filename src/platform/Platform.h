@@ -23,7 +23,7 @@ public:
     virtual HotKeyGrabber& hotKeys() = 0;
     virtual KeyboardLayout& keyboard() = 0;
     virtual Sounds& sounds() = 0;
-    // Screen captures that leave chosen windows out; the platform makes it before any overlay shows.
+    // Screen captures that leave chosen windows out while something holds them.
     virtual ScreenGrabber& capture() = 0;
 
     static Platform& instance();

@@ -156,7 +156,7 @@ TEST(AnnotateNoCompositorE2eTest, TheDesktopIsRedirectedOnlyWhileSomethingMayCap
 }
 
 // Two monitors side by side, no compositor.
-TEST(NoCompositorDual, ADisplayChangeLeavesNoGhostOfTheOldCanvases)
+TEST(NoCompositorDual, ADisplayChangeLeavesNoGhostOfTheToolbarOrTheOldCanvases)
 {
     struct RightMonitorRestorer {
         ~RightMonitorRestorer()
@@ -168,26 +168,36 @@ TEST(NoCompositorDual, ADisplayChangeLeavesNoGhostOfTheOldCanvases)
         }
     } restorer;
     DesktopBelow desktop;
-    movePointer({300, 300});
+    // Near the bottom middle, where the bar opens: it stays open while the pointer is near.
+    movePointer({960, 950});
     App app;
-    setPreference(app, QStringLiteral("annotateShowControls"), false);
     ASSERT_TRUE(app.start());
     ASSERT_TRUE(app.waitForLog(QStringLiteral("launched v")));
     typeKeys(QStringLiteral("ctrl+alt+a"));
     ASSERT_TRUE(waitUntil([&] { return visibleWindowsOf(app.pid(), QStringLiteral("Scrivio canvas")).size() == 2; }));
+    std::optional<QRect> bar;
+    ASSERT_TRUE(waitUntil(
+        [&] { return (bar = visibleWindowNamed(app.pid(), QStringLiteral("Scrivio toolbar"))).has_value(); }));
+    const QPoint inBar(bar->x() + 13, bar->center().y());
+    ASSERT_TRUE(waitForPixelNot(inBar, kBlue)) << "the bar shows";
     typeKeys(QStringLiteral("p"));
-    dragPointer({300, 300}, {500, 300});
-    ASSERT_TRUE(waitForPixel({400, 300}, kRed));
+    dragPointer({800, 950}, {1000, 950});
+    ASSERT_TRUE(waitForPixel({900, 950}, kRed));
 
+    // The new canvas takes its picture of the desktop while the bar still shows.
     ASSERT_EQ(QProcess::execute(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("RIGHT")}),
               0);
     ASSERT_TRUE(app.waitForLog(QStringLiteral("displays changed")));
     ASSERT_TRUE(waitUntil([&] { return visibleWindowsOf(app.pid(), QStringLiteral("Scrivio canvas")).size() == 1; }));
-    EXPECT_TRUE(waitForPixel({400, 300}, kRed)) << "the drawing came over to the new canvas";
+    EXPECT_TRUE(waitForPixel({900, 950}, kRed)) << "the drawing came over to the new canvas";
 
-    // Cleared, the drawing must go: the old canvas it was on is not part of the new one's picture.
+    // Away from the bar it folds into its pill; where it was, the desktop shows.
+    movePointer({960, 300});
+    EXPECT_TRUE(waitUntil([&] { return !visibleWindowNamed(app.pid(), QStringLiteral("Scrivio toolbar")); }));
+    EXPECT_TRUE(waitForPixel(inBar, kBlue)) << "no ghost of the bar " << std::hex << rootPixel(inBar);
+    // Cleared, the drawing goes: the old canvas it was on is not in the new one's picture either.
     typeKeys(QStringLiteral("ctrl+alt+x"));
-    EXPECT_TRUE(waitForPixel({400, 300}, kBlue)) << std::hex << rootPixel({400, 300});
+    EXPECT_TRUE(waitForPixel({900, 950}, kBlue)) << std::hex << rootPixel({900, 950});
 }
 
 } // namespace

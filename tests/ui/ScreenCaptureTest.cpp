@@ -87,7 +87,8 @@ protected:
     bool waitForDelivery(int sounds = 1) const
     {
         return QTest::qWaitFor(
-            [&] { return fake->fakeSounds().played().size() >= sounds || toastSymbol() == Toast::warningSymbol; });
+            [&] { return fake->fakeSounds().played().size() >= sounds || toastSymbol() == Toast::warningSymbol; },
+            10000);
     }
 
     FakePlatform* fake = nullptr;

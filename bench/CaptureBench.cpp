@@ -71,6 +71,7 @@ protected:
 };
 
 struct Desk {
+    ScreenGrabber::Hold hold;
     std::vector<std::unique_ptr<TextWindow>> windows;
     std::unique_ptr<Canvas> canvas;
     QList<quint64> excluding;
@@ -84,7 +85,8 @@ Desk& desk()
     if (g_desk)
         return *g_desk;
     g_desk = std::make_unique<Desk>();
-    Platform::instance(); // the capture's redirect, before anything is shown
+    // As a feature that captures would: held before anything is shown.
+    g_desk->hold = Platform::instance().capture().hold();
     for (int i = 0; i < 10; ++i) {
         g_desk->windows.push_back(
             std::make_unique<TextWindow>(QRect(40 + (i % 5) * 360, 60 + (i / 5) * 480, 560, 420), i));

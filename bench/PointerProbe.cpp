@@ -3,11 +3,12 @@
 // through XTEST on the probe's own connection, so no helper process starts inside a timing; pixels come
 // back with GetImage on the root window, which shows what the compositor put on the screen.
 //
-//   pointer_probe latency isolated|stream X Y COUNT RRGGBB
+//   pointer_probe latency isolated|stream|stream-save X Y COUNT RRGGBB
 //       presses the button at (X, Y) and moves right in steps of 6 pixels, COUNT times: one move at a
 //       time, each waited for and followed by a pause (isolated), or a move every 8.3 ms whatever
-//       the screen shows (stream). Prints "p50_ms p95_ms samples missed": the time from a move to
-//       the stroke's colour RRGGBB at its end point.
+//       the screen shows (stream; stream-save also types Ctrl+S halfway, which saves a screenshot).
+//       Prints "p50_ms p95_ms samples missed": the time from a move to the stroke's colour RRGGBB at
+//       its end point.
 //   pointer_probe hover isolated|stream X Y COUNT RRGGBB STEP
 //       the same without a button, in steps of STEP pixels along a row of 12 places that it goes
 //       round again; a move counts once the pixel under the pointer is no longer the desktop's
@@ -40,6 +41,8 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr int kStep = 6;
+constexpr xcb_keysym_t kControlL = 0xffe3;
+constexpr xcb_keysym_t kLowerS = 0x73;
 constexpr auto kMissAfter = 1s;
 constexpr int kGiveUpAfter = 5;
 // Between two looks at the screen: short against the latencies measured, long enough that the probe
@@ -93,6 +96,18 @@ public:
         fake(down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, 0, 0);
         xcb_flush(m_connection.get());
     }
+    // Presses the keys in order and lets go of them in reverse, as a chord is typed.
+    void chord(const std::vector<xcb_keysym_t>& keysyms)
+    {
+        std::vector<uint8_t> codes;
+        for (const xcb_keysym_t keysym : keysyms)
+            codes.push_back(keycode(keysym));
+        for (const uint8_t code : codes)
+            fake(XCB_KEY_PRESS, code, 0, 0);
+        for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+            fake(XCB_KEY_RELEASE, *it, 0, 0);
+        xcb_flush(m_connection.get());
+    }
 
     // One row of root pixels from x, width long.
     std::vector<Rgb> row(int x, int y, int width)
@@ -129,6 +144,24 @@ public:
     }
 
 private:
+    uint8_t keycode(xcb_keysym_t keysym)
+    {
+        xcb_connection_t* c = m_connection.get();
+        const xcb_setup_t* setup = xcb_get_setup(c);
+        const uint8_t first = setup->min_keycode;
+        const auto count = static_cast<uint8_t>(setup->max_keycode - first + 1);
+        std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> map(
+            xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, first, count), nullptr), std::free);
+        if (!map)
+            return 0;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
+        const int perCode = map->keysyms_per_keycode;
+        for (int i = 0; i < count * perCode; ++i)
+            if (syms[i] == keysym)
+                return static_cast<uint8_t>(first + i / perCode);
+        return 0;
+    }
+
     void fake(uint8_t type, uint8_t detail, int x, int y)
     {
         xcb_test_fake_input(m_connection.get(), type, detail, XCB_CURRENT_TIME, m_root, static_cast<int16_t>(x),
@@ -181,7 +214,7 @@ struct Target {
 constexpr int kHoverPlaces = 12;
 
 // A move to each target in turn; a target counts once its pixel shows what the target waits for.
-Summary latency(Display& display, bool stream, int x0, int y, int count, const Target& target)
+Summary latency(Display& display, bool stream, bool save, int x0, int y, int count, const Target& target)
 {
     display.move(x0, y);
     sleepUntil(Clock::now() + 100ms);
@@ -229,6 +262,8 @@ Summary latency(Display& display, bool stream, int x0, int y, int count, const T
                 display.move(targetX(next), y);
                 pending.emplace_back(next, Clock::now());
                 ++next;
+                if (save && next == count / 2)
+                    display.chord({kControlL, kLowerS});
             }
             if (pending.empty()) {
                 sleepUntil(start + next * period);
@@ -313,7 +348,7 @@ std::optional<Rgb> parseColor(const std::string& hex)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: pointer_probe latency isolated|stream X Y COUNT RRGGBB\n"
+    std::fprintf(stderr, "usage: pointer_probe latency isolated|stream|stream-save X Y COUNT RRGGBB\n"
                          "       pointer_probe hover isolated|stream X Y COUNT RRGGBB STEP\n"
                          "       pointer_probe draw X Y WIDTH HEIGHT SECONDS RATE [hover]\n"
                          "       pointer_probe backdrop RRGGBB\n");
@@ -329,14 +364,15 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     const bool latencyMode = args.size() == 6 && args[0] == "latency";
     const bool hoverMode = args.size() == 7 && args[0] == "hover";
-    if ((latencyMode || hoverMode) && (args[1] == "isolated" || args[1] == "stream")) {
+    if ((latencyMode || hoverMode) &&
+        (args[1] == "isolated" || args[1] == "stream" || (latencyMode && args[1] == "stream-save"))) {
         const std::optional<Rgb> color = parseColor(args[5]);
         if (!color)
             return usage();
         const Target target{*color, hoverMode, hoverMode ? std::stoi(args[6]) : kStep};
         Display display;
-        const Summary s =
-            latency(display, args[1] == "stream", std::stoi(args[2]), std::stoi(args[3]), std::stoi(args[4]), target);
+        const Summary s = latency(display, args[1] != "isolated", args[1] == "stream-save", std::stoi(args[2]),
+                                  std::stoi(args[3]), std::stoi(args[4]), target);
         std::printf("%.2f %.2f %d %d\n", s.p50, s.p95, s.samples, s.missed);
         return 0;
     }

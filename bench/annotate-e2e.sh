@@ -4,6 +4,8 @@
 #   p50/p95 iso   time from a pointer move (button down, sent through XTEST) to the stroke's colour at
 #                 the new position on the screen, for single moves 30 ms apart (240 samples)
 #   p95 stream    the same while the pointer moves every 8.3 ms (120 Hz, 240 samples)
+#   p95 save      Scrivio only: the same stream, with Ctrl+S typed halfway (a screenshot is saved
+#                 while the pointer keeps moving); compare with p95 stream
 #   cpu_*         percent of one core used by the program, the X server and picom while drawing one
 #                 scribble for 5 s at 120 moves a second
 #   ratio         scrivio divided by gromit-mpx
@@ -123,13 +125,22 @@ stop_running() {
     sleep 0.5
 }
 
-# Prints: p50_iso p95_iso p95_stream cpu_program cpu_x cpu_compositor cpu_total
+# Prints: p50_iso p95_iso p95_stream p95_save cpu_program cpu_x cpu_compositor cpu_total (p95_save is 0
+# unless SAVE is given)
 measure() {
-    local isolated stream before after start end iso50 iso95 iso_n iso_missed stream95 stream_n stream_missed
+    local isolated stream saving before after start end iso50 iso95 iso_n iso_missed stream95 stream_n stream_missed
+    local save95=0 save_n save_missed
     isolated=$("$probe" latency isolated 100 200 "$samples" "$pen")
     stream=$("$probe" latency stream 100 260 "$samples" "$pen")
     read -r iso50 iso95 iso_n iso_missed <<< "$isolated"
     read -r _ stream95 stream_n stream_missed <<< "$stream"
+    if [[ "${2:-}" == save ]]; then
+        saving=$("$probe" latency stream-save 100 320 "$samples" "$pen")
+        read -r _ save95 save_n save_missed <<< "$saving"
+        if ((save_n == 0 || save_missed > 0)); then
+            echo "$1: $save_missed of $((save_n + save_missed)) streamed moves around the save never showed" >&2
+        fi
+    fi
     if ((iso_n == 0 || stream_n == 0)); then
         echo "$1 drew nothing" >&2
         return 1
@@ -145,9 +156,9 @@ measure() {
     end=$(date +%s%N)
     after="$(cpu_ticks "$running") $(cpu_ticks "$server") $(cpu_ticks "$compositor")"
     awk -v b="$before" -v a="$after" -v ns=$((end - start)) -v hz="$hz" \
-        -v l="$iso50 $iso95 $stream95" 'BEGIN {
+        -v l="$iso50 $iso95 $stream95 $save95" 'BEGIN {
             split(b, x); split(a, y); split(l, lat); s = ns / 1e9; total = 0
-            printf "%s %s %s", lat[1], lat[2], lat[3]
+            printf "%s %s %s %s", lat[1], lat[2], lat[3], lat[4]
             for (i = 1; i <= 3; i++) { p = (y[i] - x[i]) / hz / s * 100; total += p; printf " %.1f", p }
             printf " %.1f\n", total
         }'
@@ -157,7 +168,7 @@ measure() {
 ours_rounds=() theirs_rounds=()
 for ((round = 1; round <= rounds; round++)); do
     start_scrivio
-    figures=$(measure scrivio)
+    figures=$(measure scrivio save)
     ours_rounds+=("$figures")
     stop_running
     start_gromit
@@ -184,15 +195,17 @@ theirs=$(median_of_rounds "${theirs_rounds[@]}")
 awk -v ours="$ours" -v theirs="$theirs" '
     function ratio(i) { return b[i] > 0 ? a[i] / b[i] : -1 }
     function verdict(i) { return (ratio(i) >= 0 && ratio(i) <= 1.5) ? "met" : "missed" }
+    function cell(v) { return v > 0 ? v : "-" }
     BEGIN {
-        n = split("p50_iso_ms p95_iso_ms p95_stream_ms cpu_prog_% cpu_X_% cpu_comp_% cpu_total_%", head)
+        n = split("p50_iso_ms p95_iso_ms p95_stream_ms p95_save_ms cpu_prog_% cpu_X_% cpu_comp_% cpu_total_%", head)
         split(ours, a); split(theirs, b)
         printf "%-11s", "program"; for (i = 1; i <= n; i++) printf " %14s", head[i]; printf "\n"
-        printf "%-11s", "scrivio"; for (i = 1; i <= n; i++) printf " %14s", a[i]; printf "\n"
-        printf "%-11s", "gromit-mpx"; for (i = 1; i <= n; i++) printf " %14s", b[i]; printf "\n"
+        printf "%-11s", "scrivio"; for (i = 1; i <= n; i++) printf " %14s", cell(a[i]); printf "\n"
+        printf "%-11s", "gromit-mpx"; for (i = 1; i <= n; i++) printf " %14s", cell(b[i]); printf "\n"
         printf "%-11s", "ratio"
-        for (i = 1; i <= n; i++) printf " %14s", (ratio(i) >= 0 ? sprintf("%.2f", ratio(i)) : "-")
+        for (i = 1; i <= n; i++) printf " %14s", (ratio(i) > 0 ? sprintf("%.2f", ratio(i)) : "-")
         printf "\n"
         printf "targets: p95 latency ratio <= 1.5 (isolated %s, stream %s); cpu total ratio <= 1.5 (%s)\n",
-            verdict(2), verdict(3), verdict(7)
+            verdict(2), verdict(3), verdict(8)
+        printf "scrivio stream p95: %s ms without a save, %s ms with a screenshot saved halfway\n", a[3], a[4]
     }'

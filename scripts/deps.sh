@@ -17,6 +17,8 @@ PACKAGES=(
     libxi-dev libxtst-dev libxext-dev libxfixes-dev libspng-dev libcanberra-dev
     # the end-to-end annotation benchmark: XTEST from its probe, and the program it compares with
     libxcb-xtest0-dev gromit-mpx
+    # the screenshot benchmark: the program it compares with
+    flameshot
     # private X sessions for the self-check and the end-to-end tests
     xvfb xauth tigervnc-standalone-server x11-utils x11-xserver-utils x11-xkb-utils
     openbox picom trayer xdotool xclip imagemagick xdg-utils dbus-x11

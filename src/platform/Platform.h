@@ -26,7 +26,7 @@ public:
     virtual Sounds& sounds() = 0;
     // Keys, buttons, the wheel and motion anywhere on the desktop.
     virtual InputMonitor& input() = 0;
-    // Screen captures that leave chosen windows out; the platform makes it before any overlay shows.
+    // Screen captures that leave chosen windows out while something holds them.
     virtual ScreenGrabber& capture() = 0;
 
     static Platform& instance();

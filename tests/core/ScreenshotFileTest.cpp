@@ -2,11 +2,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <ctime>
+#include <sys/resource.h>
+#include <thread>
+#include <vector>
 
 namespace scrivio {
 namespace {
@@ -34,6 +39,14 @@ private:
     bool m_wasSet;
     QByteArray m_old;
 };
+
+const QString kName = QStringLiteral("Scrivio 2027-01-15 at 08.00.00.png");
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 TEST(ScreenshotFileTest, IsNamedAfterTheLocalTime)
 {
@@ -83,17 +96,85 @@ TEST_F(ScreenshotFolderTest, ExpandsOnlyALeadingTilde)
             << c.preference;
 }
 
-TEST_F(ScreenshotFolderTest, WritesIntoNewFoldersAndReplacesAnOlderFile)
+TEST_F(ScreenshotFolderTest, WritesIntoNewFolders)
 {
     const QString folder = ScreenshotFile::folder(QStringLiteral("~/x/y"));
     ASSERT_FALSE(QDir(home() + QStringLiteral("/x")).exists());
-    const QString name = QStringLiteral("Scrivio 2027-01-15 at 08.00.00.png");
-    EXPECT_EQ(ScreenshotFile::write(folder, name, "first").toStdString(), "");
-    EXPECT_EQ(ScreenshotFile::write(folder, name, "second").toStdString(), "");
-    QFile file(home() + QStringLiteral("/x/y/") + name);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("second"));
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{name}) << "no temporary file left behind";
+    const ScreenshotFile::Saved saved = ScreenshotFile::save(folder, kName, "png");
+    EXPECT_EQ(saved.error.toStdString(), "");
+    EXPECT_EQ(saved.name, kName);
+    EXPECT_EQ(contents(home() + QStringLiteral("/x/y/") + kName), QByteArray("png"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{kName}) << "no temporary file left behind";
+}
+
+TEST_F(ScreenshotFolderTest, NeverReplacesAFileButTakesTheFirstFreeNumber)
+{
+    const QString a = kName;
+    const QString n2 = QStringLiteral("Scrivio 2027-01-15 at 08.00.00 (2).png");
+    const QString n3 = QStringLiteral("Scrivio 2027-01-15 at 08.00.00 (3).png");
+    const struct {
+        QStringList there;
+        QString saved;
+    } cases[] = {
+        {{}, a},       {{a}, n2}, {{a, n2}, n3}, {{n2}, a}, // the plain name first, whatever numbers are taken
+        {{a, n3}, n2},                                      // the first free number, not one past the highest
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir folder;
+        for (const QString& name : c.there) {
+            QFile file(folder.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(name.toUtf8());
+        }
+        const ScreenshotFile::Saved saved = ScreenshotFile::save(folder.path(), a, "new");
+        EXPECT_EQ(saved.name, c.saved) << c.there.join(u'|').toStdString();
+        EXPECT_EQ(contents(folder.filePath(c.saved)), QByteArray("new"));
+        for (const QString& name : c.there)
+            EXPECT_EQ(contents(folder.filePath(name)), name.toUtf8()) << "left as it was";
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), c.there.size() + 1);
+    }
+}
+
+TEST_F(ScreenshotFolderTest, SavesAtTheSameTimeGetANameEach)
+{
+    const QString folder = home() + QStringLiteral("/shots");
+    constexpr int kSaves = 8;
+    std::vector<std::thread> threads;
+    std::vector<ScreenshotFile::Saved> saved(kSaves);
+    const QByteArray bytes(256 * 1024, 'x');
+    for (int i = 0; i < kSaves; ++i)
+        threads.emplace_back([&, i] { saved[i] = ScreenshotFile::save(folder, kName, bytes); });
+    for (std::thread& t : threads)
+        t.join();
+    QSet<QString> names;
+    for (const ScreenshotFile::Saved& s : saved) {
+        EXPECT_EQ(s.error.toStdString(), "");
+        names.insert(s.name);
+        EXPECT_EQ(contents(folder + u'/' + s.name), bytes) << s.name.toStdString();
+    }
+    EXPECT_EQ(names.size(), kSaves);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), kSaves);
+}
+
+TEST_F(ScreenshotFolderTest, AFailedWriteLeavesNoFile)
+{
+    // A file size limit makes the write fail partway, as a full disk would; it holds for root too.
+    const QString folder = home() + QStringLiteral("/shots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const ScreenshotFile::Saved result = ScreenshotFile::save(folder, kName, QByteArray(64 * 1024, 'x'));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(result.name.isEmpty());
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList())
+        << "neither the name nor a temporary file stays";
 }
 
 TEST_F(ScreenshotFolderTest, AFolderThatCannotBeMadeGivesTheReason)
@@ -102,7 +183,8 @@ TEST_F(ScreenshotFolderTest, AFolderThatCannotBeMadeGivesTheReason)
     QFile blocker(home() + QStringLiteral("/shots"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const QString error = ScreenshotFile::write(home() + QStringLiteral("/shots/new"), QStringLiteral("a.png"), "png");
+    const QString error =
+        ScreenshotFile::save(home() + QStringLiteral("/shots/new"), QStringLiteral("a.png"), "png").error;
     EXPECT_TRUE(error.contains(home() + QStringLiteral("/shots/new"))) << error.toStdString();
 }
 

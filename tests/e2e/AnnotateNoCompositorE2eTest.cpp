@@ -1,6 +1,8 @@
 #include "E2eSupport.h"
 
+#include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -41,6 +43,22 @@ struct DesktopBelow {
             EXPECT_TRUE(waitForPixel(p, kBlue)) << "the window below is drawn before annotating";
     }
 };
+
+void setPreference(const App& app, const QString& key, const QVariant& value)
+{
+    QSettings settings(app.configDir() + QStringLiteral("/Scrivio/Scrivio.conf"), QSettings::IniFormat);
+    settings.setValue(key, value);
+}
+
+// Holds Right Ctrl, the interactive key, until clicks pass through, then lets go and waits until the
+// canvas takes them again (and has taken its picture of the desktop again).
+void passThroughAndBack(App& app)
+{
+    pressKey(kRightCtrlKeycode);
+    EXPECT_TRUE(app.waitForLog(QStringLiteral("interactive mode on")));
+    releaseKey(kRightCtrlKeycode);
+    EXPECT_TRUE(app.waitForLog(QStringLiteral("interactive mode off")));
+}
 
 void startAnnotating(App& app)
 {
@@ -89,9 +107,98 @@ TEST(AnnotateNoCompositorE2eTest, TheDesktopPictureFollowsWhatAClickThroughChang
     // The button repaints itself green under the still picture; the picture is taken again on release.
     spin(300ms);
     releaseKey(kRightCtrlKeycode);
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("interactive mode off")));
     for (const QPoint p : kAway)
         EXPECT_TRUE(waitForPixel(p, kGreen)) << p.x() << "," << p.y() << ": " << std::hex << rootPixel(p);
     EXPECT_TRUE(isNear(rootPixel({400, 300}), kRed)) << "the drawing stays on top of the new picture";
+}
+
+TEST(AnnotateNoCompositorE2eTest, TheToolbarLeavesNoGhostInTheDesktopPicture)
+{
+    DesktopBelow desktop;
+    App app;
+    setPreference(app, QStringLiteral("annotateToolbarAutoCollapse"), false);
+    ASSERT_NO_FATAL_FAILURE(startAnnotating(app));
+    std::optional<QRect> bar;
+    ASSERT_TRUE(waitUntil(
+        [&] { return (bar = visibleWindowNamed(app.pid(), QStringLiteral("Scrivio toolbar"))).has_value(); }));
+    // Left of the first control, where only the capsule's dark fill shows.
+    const QPoint inBar(bar->x() + 13, bar->center().y());
+    ASSERT_TRUE(waitForPixelNot(inBar, kBlue)) << "the bar shows";
+
+    // Letting go of the interactive key takes the picture under the drawings again, with the bar
+    // still on screen.
+    passThroughAndBack(app);
+    typeKeys(QStringLiteral("Tab"));
+    EXPECT_TRUE(waitUntil([&] { return !visibleWindowNamed(app.pid(), QStringLiteral("Scrivio toolbar")); }));
+    EXPECT_TRUE(waitForPixel(inBar, kBlue)) << "where the bar was, the desktop " << std::hex << rootPixel(inBar);
+}
+
+TEST(AnnotateNoCompositorE2eTest, TheDesktopIsRedirectedOnlyWhileSomethingMayCapture)
+{
+    App app;
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("launched v")));
+    EXPECT_FALSE(desktopIsRedirected()) << "idle in the tray, every window draws straight to the screen";
+
+    typeKeys(QStringLiteral("ctrl+alt+a"));
+    ASSERT_TRUE(waitUntil([&] { return !visibleWindowsOf(app.pid(), QStringLiteral("Scrivio canvas")).isEmpty(); }));
+    EXPECT_TRUE(desktopIsRedirected()) << "while annotating";
+    typeKeys(QStringLiteral("ctrl+alt+a"));
+    ASSERT_TRUE(waitUntil([&] { return visibleWindowsOf(app.pid(), QStringLiteral("Scrivio canvas")).isEmpty(); }));
+    EXPECT_TRUE(waitUntil([] { return !desktopIsRedirected(); })) << "not after the session";
+
+    // Clearing shows a toast, which screenshots leave out.
+    typeKeys(QStringLiteral("ctrl+alt+x"));
+    ASSERT_TRUE(waitUntil([&] { return visibleWindowNamed(app.pid(), QStringLiteral("Scrivio toast")).has_value(); }));
+    EXPECT_TRUE(desktopIsRedirected()) << "while the toast shows";
+    ASSERT_TRUE(waitUntil([&] { return !visibleWindowNamed(app.pid(), QStringLiteral("Scrivio toast")); }, 5s));
+    EXPECT_TRUE(waitUntil([] { return !desktopIsRedirected(); })) << "not after it";
+}
+
+// Two monitors side by side, no compositor.
+TEST(NoCompositorDual, ADisplayChangeLeavesNoGhostOfTheToolbarOrTheOldCanvases)
+{
+    struct RightMonitorRestorer {
+        ~RightMonitorRestorer()
+        {
+            if (!commandOutput(QStringLiteral("xrandr"), {QStringLiteral("--listmonitors")}).contains("RIGHT"))
+                QProcess::execute(QStringLiteral("xrandr"),
+                                  {QStringLiteral("--setmonitor"), QStringLiteral("RIGHT"),
+                                   QStringLiteral("1920/508x1080/286+1920+0"), QStringLiteral("none")});
+        }
+    } restorer;
+    DesktopBelow desktop;
+    // Near the bottom middle, where the bar opens: it stays open while the pointer is near.
+    movePointer({960, 950});
+    App app;
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("launched v")));
+    typeKeys(QStringLiteral("ctrl+alt+a"));
+    ASSERT_TRUE(waitUntil([&] { return visibleWindowsOf(app.pid(), QStringLiteral("Scrivio canvas")).size() == 2; }));
+    std::optional<QRect> bar;
+    ASSERT_TRUE(waitUntil(
+        [&] { return (bar = visibleWindowNamed(app.pid(), QStringLiteral("Scrivio toolbar"))).has_value(); }));
+    const QPoint inBar(bar->x() + 13, bar->center().y());
+    ASSERT_TRUE(waitForPixelNot(inBar, kBlue)) << "the bar shows";
+    typeKeys(QStringLiteral("p"));
+    dragPointer({800, 950}, {1000, 950});
+    ASSERT_TRUE(waitForPixel({900, 950}, kRed));
+
+    // The new canvas takes its picture of the desktop while the bar still shows.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("RIGHT")}),
+              0);
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("displays changed")));
+    ASSERT_TRUE(waitUntil([&] { return visibleWindowsOf(app.pid(), QStringLiteral("Scrivio canvas")).size() == 1; }));
+    EXPECT_TRUE(waitForPixel({900, 950}, kRed)) << "the drawing came over to the new canvas";
+
+    // Away from the bar it folds into its pill; where it was, the desktop shows.
+    movePointer({960, 300});
+    EXPECT_TRUE(waitUntil([&] { return !visibleWindowNamed(app.pid(), QStringLiteral("Scrivio toolbar")); }));
+    EXPECT_TRUE(waitForPixel(inBar, kBlue)) << "no ghost of the bar " << std::hex << rootPixel(inBar);
+    // Cleared, the drawing goes: the old canvas it was on is not in the new one's picture either.
+    typeKeys(QStringLiteral("ctrl+alt+x"));
+    EXPECT_TRUE(waitForPixel({900, 950}, kBlue)) << std::hex << rootPixel({900, 950});
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "ui/toast/Toast.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
@@ -163,8 +164,14 @@ protected:
         Prefs::useConfigDir(m_config.path());
         Prefs::registerDefaults();
         Toast::resetForTesting();
+        // As a feature that captures would: before any window the captures leave out is shown.
+        hold = Platform::instance().capture().hold();
     }
-    void TearDown() override { Toast::resetForTesting(); }
+    void TearDown() override
+    {
+        Toast::resetForTesting();
+        hold.release();
+    }
 
     // Shows a window and waits until the screen shows its colour.
     static void showAndWait(QWidget& window, QPoint rootPoint, QRgb color)
@@ -176,10 +183,20 @@ protected:
     }
 
     ForeignWindows foreign;
+    ScreenGrabber::Hold hold;
 
 private:
     QTemporaryDir m_config;
 };
+
+// Shared memory segments this process has attached.
+int sharedSegments()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return -1;
+    return static_cast<int>(maps.readAll().count("/SYSV"));
+}
 
 using Capture = CaptureE2e;
 using NoCompositor = CaptureE2e;
@@ -239,6 +256,8 @@ TEST_F(Capture, LeavesAManagedWindowOutThroughItsFrame)
 
 TEST_F(Capture, NeverCapturesTheToast)
 {
+    // Only the toast holds the capture, from before it shows.
+    hold.release();
     SolidWindow red(QRect(560, 0, 800, 300), Qt::red);
     ASSERT_NO_FATAL_FAILURE(showAndWait(red, QPoint(960, 150), kRed));
     ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("960"), QStringLiteral("600")}));
@@ -383,15 +402,75 @@ TEST_F(Capture, ReconnectsAfterLosingTheConnection)
 {
     const xcb_window_t window = foreign.create(QRect(100, 100, 50, 50), 0xff0000);
     foreign.sync();
+    // Read as it is, the screen shows the window once the compositor has drawn it.
+    ASSERT_TRUE(waitUntil([] { return isUniform(grabRoot(QRect(100, 100, 50, 50)), kRed); }));
     X11ScreenGrabber grabber;
-    ASSERT_TRUE(isUniform(grabber.grab(QRect(100, 100, 50, 50), {}, false).image, kRed));
-    grabber.breakConnectionForTesting();
-    const ScreenGrabber::Result broken = grabber.grab(QRect(100, 100, 50, 50), {}, false);
-    EXPECT_TRUE(broken.image.isNull());
-    EXPECT_FALSE(broken.error.isEmpty());
-    EXPECT_TRUE(isUniform(grabber.grab(QRect(100, 100, 50, 50), {}, false).image, kRed)) << "connected again";
+    // First reading the screen as it is, then, held, through the redirect.
+    for (const bool held : {false, true}) {
+        const ScreenGrabber::Hold holding = held ? grabber.hold() : ScreenGrabber::Hold();
+        ASSERT_TRUE(isUniform(grabber.grab(QRect(100, 100, 50, 50), {}, false).image, kRed)) << held;
+        grabber.breakConnectionForTesting();
+        const ScreenGrabber::Result broken = grabber.grab(QRect(100, 100, 50, 50), {}, false);
+        EXPECT_TRUE(broken.image.isNull()) << held;
+        EXPECT_FALSE(broken.error.isEmpty()) << held;
+        EXPECT_TRUE(isUniform(grabber.grab(QRect(100, 100, 50, 50), {}, false).image, kRed))
+            << "connected again " << held;
+        EXPECT_EQ(grabber.isRedirecting(), held);
+    }
     foreign.destroy(window);
     foreign.sync();
+}
+
+TEST_F(Capture, ReadsTheScreenAsItIsWhileNothingHolds)
+{
+    hold.release();
+    SolidWindow red(QRect(200, 200, 500, 400), Qt::red);
+    ASSERT_NO_FATAL_FAILURE(showAndWait(red, QPoint(450, 400), kRed));
+    const QRect area(red.rootRect().topLeft() + QPoint(100, 100), QSize(200, 150));
+    TintPanel tint(area, QColor(0, 0, 255, 128));
+    tint.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tint));
+    ASSERT_TRUE(waitUntil([&] { return grabRoot(area).pixel(10, 10) != kRed; })) << "the tint shows";
+
+    const QImage asShown = grab(area.adjusted(-20, -20, 20, 20));
+    EXPECT_EQ(asShown, grabRoot(area.adjusted(-20, -20, 20, 20)).convertToFormat(asShown.format()));
+    EXPECT_FALSE(Platform::instance().capture().isHeld());
+
+    // Past the edge of the desktop the picture is black.
+    const QImage edge = grab(QRect(1900, 1060, 40, 40));
+    ASSERT_EQ(edge.size(), QSize(40, 40));
+    EXPECT_EQ(countOther(edge, QRect(20, 0, 20, 40), kBlack), 0);
+    EXPECT_EQ(countOther(edge, QRect(0, 20, 40, 20), kBlack), 0);
+
+    // Leaving a window out without a hold still gives a picture.
+    EXPECT_FALSE(grab(area, {xid(tint)}).isNull());
+}
+
+TEST_F(Capture, LetsGoOfTheRedirectAndTheSharedMemoryWhenTheLastHoldEnds)
+{
+    hold.release();
+    const bool compositor = Platform::instance().windows().hasCompositor();
+    X11ScreenGrabber grabber;
+    const int before = sharedSegments();
+    ASSERT_GE(before, 0);
+    EXPECT_FALSE(grabber.isRedirecting());
+    ASSERT_FALSE(grabber.grab(QRect(0, 0, 1920, 1080), {}, false).image.isNull());
+    EXPECT_EQ(sharedSegments(), before) << "a reading of the screen gives its memory back";
+    {
+        ScreenGrabber::Hold first = grabber.hold();
+        ScreenGrabber::Hold second = grabber.hold();
+        EXPECT_TRUE(grabber.isRedirecting());
+        EXPECT_TRUE(desktopIsRedirected());
+        ASSERT_FALSE(grabber.grab(QRect(0, 0, 1920, 1080), {}, false).image.isNull());
+        EXPECT_GT(sharedSegments(), before) << "a session keeps its memory between captures";
+        first.release();
+        EXPECT_TRUE(grabber.isRedirecting()) << "one hold is left";
+    }
+    EXPECT_FALSE(grabber.isRedirecting());
+    EXPECT_EQ(sharedSegments(), before);
+    if (!compositor) {
+        EXPECT_FALSE(desktopIsRedirected());
+    }
 }
 
 TEST_F(Capture, PixelatesARegionLater)

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <xcb/composite.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_image.h>
 #include <xcb/xtest.h>
@@ -323,6 +324,35 @@ std::unique_ptr<QWidget> showColourWindow(const QRect& geometry, const QColor& c
     if (QTest::qWaitForWindowExposed(window.get()))
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())});
     return window;
+}
+
+bool desktopIsRedirected()
+{
+    int screenNumber = 0;
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(nullptr, &screenNumber),
+                                                                            xcb_disconnect);
+    xcb_connection_t* c = connection.get();
+    if (xcb_connection_has_error(c))
+        return false;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber; ++i)
+        xcb_screen_next(&it);
+    free(xcb_composite_query_version_reply(c, xcb_composite_query_version(c, 0, 4), nullptr));
+    // Naming a window's pixmap works only for a redirected window that is shown.
+    const xcb_window_t window = xcb_generate_id(c);
+    const uint32_t values[] = {1};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, it.data->root, 0, 0, 8, 8, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      it.data->root_visual, XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(c, window);
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_generic_error_t* error = xcb_request_check(c, xcb_composite_name_window_pixmap_checked(c, window, pixmap));
+    const bool redirected = error == nullptr;
+    free(error);
+    if (redirected)
+        xcb_free_pixmap(c, pixmap);
+    xcb_destroy_window(c, window);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return redirected;
 }
 
 } // namespace scrivio::e2e

@@ -107,6 +107,10 @@ void movePointer(QPoint point);
 // A press, eight moves and a release with the first button, holding the key (e.g. "shift") meanwhile.
 void dragPointer(QPoint from, QPoint to, const QString& heldKey = {});
 
+// Whether the X server keeps the contents of top-level windows apart (some client redirects them
+// through the Composite extension), tried on a small window of its own.
+bool desktopIsRedirected();
+
 // A managed, plain window of one colour that the test shows, activates and keeps until it goes.
 std::unique_ptr<QWidget> showColourWindow(const QRect& geometry, const QColor& colour);
 

@@ -161,19 +161,25 @@ TEST_F(ToolbarE2eTest, TheBarsButtonsPickToolsAndColoursAndItStaysOutOfScreensho
     EXPECT_TRUE(waitForPixel(bar.capsulePoint(), kCapsule));
 
     typeKeys(QStringLiteral("ctrl+c"));
+    // The bar is watched on screen until the picture is on the clipboard: it must show all along.
     QImage copied;
+    int looks = 0, barGone = 0;
     EXPECT_TRUE(waitUntil(
         [&] {
+            for (int i = 0; i < 20; ++i) {
+                ++looks;
+                barGone += !isNear(rootPixel(bar.capsulePoint()), kCapsule);
+            }
             copied = clipboardImage();
             return !copied.isNull();
         },
         5s))
         << "a PNG on the clipboard";
+    EXPECT_EQ(barGone, 0) << "the bar left the screen in " << barGone << " of " << looks << " looks";
     ASSERT_EQ(copied.size(), kScreen);
     EXPECT_TRUE(isNear(copied.pixel(300, 375), kRed)) << "with the drawing";
     EXPECT_TRUE(isNear(copied.pixel(bar.capsulePoint()), kBackdrop))
         << "without the toolbar " << std::hex << copied.pixel(bar.capsulePoint());
-    EXPECT_TRUE(waitForPixel(bar.capsulePoint(), kCapsule)) << "which comes back after";
 }
 
 TEST_F(ToolbarE2eTest, TheBarFoldsIntoAPillWhileThePointerIsAwayAndOpensWhenItComesNear)

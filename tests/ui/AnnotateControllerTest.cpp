@@ -11,6 +11,7 @@
 #include "ui/toast/ToastView.h"
 
 #include <QApplication>
+#include <QTest>
 
 namespace scrivio {
 namespace {
@@ -24,6 +25,7 @@ protected:
         controller().state().setBoard(Board::none);
     }
     Canvas& canvas(int index) { return session().views().at(index)->canvas(); }
+    static FakePlatform& fake() { return static_cast<FakePlatform&>(Platform::instance()); }
     void drawStroke(Canvas& on, QPointF from, bool autoErase = false)
     {
         controller().state().setTool(AnnotateTool::pen);
@@ -221,6 +223,47 @@ TEST_F(AnnotateControllerTest, AShortcutWithTheInteractiveKeyNeverLetsClicksThro
     windows->setKeyDown(z, true);
     session().poll();
     EXPECT_FALSE(controller().state().passThrough()) << "a shortcut that follows ends it";
+}
+
+TEST_F(AnnotateControllerTest, WithoutACompositorTheDesktopPicturesLeaveEveryWindowOfOursOut)
+{
+    constexpr quint32 rightControl = 62;
+    windows->setCompositor(false);
+    FakeScreenGrabber& grabber = fake().fakeCapture();
+    controller().show();
+    windows->setKeyDown(rightControl, true);
+    session().poll();
+    clock.advance(0.2);
+    session().poll();
+    windows->setKeyDown(rightControl, false);
+    session().poll();
+    controller().screensChanged();
+    // At the start, after the interactive key, after the display change: one picture per display each.
+    const QList<FakeScreenGrabber::Request> requests = grabber.requests();
+    ASSERT_EQ(requests.size(), 6);
+    for (const FakeScreenGrabber::Request& request : requests) {
+        EXPECT_TRUE(request.excludingApp) << "the toolbar and older canvases would stay as ghosts";
+        EXPECT_TRUE(request.held) << "the capture was held before the first window showed";
+    }
+    controller().hide();
+    EXPECT_TRUE(grabber.isHeld()) << "the interactive mode's toast still shows, and holds it";
+    Toast::resetForTesting();
+    EXPECT_FALSE(grabber.isHeld()) << "let go once the session and the toast are gone";
+}
+
+TEST_F(AnnotateControllerTest, AScreenshotWithoutASessionIsTakenAtOnce)
+{
+    FakeScreenGrabber& grabber = fake().fakeCapture();
+    controller().captureScreenshot(false);
+    ASSERT_EQ(grabber.requests().size(), 1) << "no wait for a toolbar that is not there";
+    EXPECT_TRUE(grabber.requests().front().excluding.isEmpty());
+    EXPECT_FALSE(grabber.requests().front().excludingApp);
+    EXPECT_FALSE(grabber.requests().front().held) << "nothing is redirected for it";
+    EXPECT_TRUE(QTest::qWaitFor([] { return toast() == QStringLiteral("Screenshot copied to clipboard"); }));
+
+    grabber.setCanLeaveWindowsOut(false);
+    controller().captureScreenshot(false);
+    EXPECT_EQ(grabber.requests().size(), 2) << "nothing to hide either where windows cannot be left out";
 }
 
 TEST_F(AnnotateControllerTest, PastesAreOffsetCopiesTakenAsOneStep)

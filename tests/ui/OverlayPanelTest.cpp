@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace scrivio {
 namespace {
 
@@ -58,6 +60,31 @@ TEST_F(OverlayPanelTest, ShowingRegistersTheLevelAndTheInputAndRaises)
     panel.setClickThrough(true);
     EXPECT_TRUE(windows->record(window).clickThrough);
     EXPECT_FALSE(windows->record(window).inputRegion.has_value());
+}
+
+TEST_F(OverlayPanelTest, ANeverCapturedPanelHoldsTheCaptureWhileItShows)
+{
+    FakeScreenGrabber& grabber = static_cast<FakePlatform&>(Platform::instance()).fakeCapture();
+    OverlayPanel plain(QRectF(0, 0, 100, 100), Level::floating, true);
+    plain.show();
+    EXPECT_FALSE(grabber.isHeld()) << "only windows that captures leave out";
+
+    auto toast = std::make_unique<OverlayPanel>(QRectF(0, 0, 100, 100), Level::toast, true);
+    toast->setNeverCaptured(true);
+    EXPECT_FALSE(grabber.isHeld()) << "not while hidden";
+    toast->show();
+    EXPECT_TRUE(grabber.isHeld());
+    toast->show();
+    toast->hide();
+    EXPECT_FALSE(grabber.isHeld()) << "one hold however often it is shown";
+    toast->show();
+    EXPECT_EQ(grabber.timesHeld(), 2);
+    toast->setNeverCaptured(false);
+    EXPECT_FALSE(grabber.isHeld());
+    toast->setNeverCaptured(true);
+    EXPECT_TRUE(grabber.isHeld());
+    toast.reset();
+    EXPECT_FALSE(grabber.isHeld()) << "nor after it is gone";
 }
 
 TEST_F(OverlayPanelTest, OnlyAKeyPanelTakesTheKeyboard)

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,13 @@ protected:
     {
         return ScreenshotFile::name(QDateTime::fromSecsSinceEpoch(static_cast<qint64>(clock.wall()), Qt::UTC));
     }
+    // Delivery ends on the main thread with the sound, or with a warning toast.
+    bool waitForDelivery(int sounds = 1) const
+    {
+        return QTest::qWaitFor(
+            [&] { return fake->fakeSounds().played().size() >= sounds || toastSymbol() == Toast::warningSymbol; },
+            10000);
+    }
 
     FakePlatform* fake = nullptr;
     test::ManualClock clock;
@@ -96,6 +104,7 @@ private:
 TEST_F(ScreenCaptureTest, CopyingPutsTheEncodedFileOnTheClipboardAndNothingOnDisk)
 {
     ScreenCapture::deliver(sample(), false, clock);
+    ASSERT_TRUE(waitForDelivery());
 
     const QByteArray png = clipboardPng();
     EXPECT_TRUE(png.startsWith(kPngSignature));
@@ -118,6 +127,7 @@ TEST_F(ScreenCaptureTest, SavingWritesTheFileAndCopiesOnlyWhenAsked)
         clock.advance(1);
 
         ScreenCapture::deliver(sample(), true, clock);
+        ASSERT_TRUE(waitForDelivery());
 
         QFile file(home() + QStringLiteral("/shots/new/") + savedName());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
@@ -133,6 +143,7 @@ TEST_F(ScreenCaptureTest, SavingWritesTheFileAndCopiesOnlyWhenAsked)
 TEST_F(ScreenCaptureTest, SavesToTheDesktopWhenNoFolderIsChosen)
 {
     ScreenCapture::deliver(sample(), true, clock);
+    ASSERT_TRUE(waitForDelivery());
     EXPECT_TRUE(QFile::exists(home() + QStringLiteral("/Desktop/") + savedName()));
 }
 
@@ -145,11 +156,61 @@ TEST_F(ScreenCaptureTest, AFailedSaveOnlyWarns)
     Prefs::setBool(Pref::screenshotToClipboard, true);
 
     ScreenCapture::deliver(sample(), true, clock);
+    ASSERT_TRUE(waitForDelivery());
 
     EXPECT_TRUE(toastText().startsWith(QStringLiteral("Save failed: "))) << toastText().toStdString();
     EXPECT_EQ(toastSymbol(), Toast::warningSymbol);
     EXPECT_TRUE(fake->fakeSounds().played().isEmpty());
     EXPECT_TRUE(clipboardPng().isEmpty());
+}
+
+TEST_F(ScreenCaptureTest, TwoSavesInOneSecondKeepBothFiles)
+{
+    Prefs::setString(Pref::screenshotFolder, QStringLiteral("~/shots"));
+    QImage other = sample();
+    other.fill(Qt::magenta);
+    ScreenCapture::deliver(sample(), true, clock);
+    ScreenCapture::deliver(other, true, clock);
+    ASSERT_TRUE(waitForDelivery(2));
+
+    const QDir folder(home() + QStringLiteral("/shots"));
+    const QString second = ScreenshotFile::numbered(savedName(), 2);
+    ASSERT_EQ(folder.entryList(QDir::Files), (QStringList{second, savedName()})) << "in the order of names";
+    // The two saves run side by side: either may get the plain name.
+    const QImage first(folder.filePath(savedName()));
+    const QImage next(folder.filePath(second));
+    EXPECT_TRUE((first == sample() && next == other) || (first == other && next == sample()));
+    EXPECT_TRUE(toastText() == QStringLiteral("Screenshot saved: ") + second ||
+                toastText() == QStringLiteral("Screenshot saved: ") + savedName())
+        << toastText().toStdString();
+}
+
+TEST_F(ScreenCaptureTest, EncodingAndWritingLeaveTheMainThreadFree)
+{
+    // Noise compresses badly: encoding this takes long enough to see the event loop turn meanwhile.
+    QImage noise(3840, 2160, QImage::Format_RGB32);
+    quint32 seed = 1;
+    for (int y = 0; y < noise.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x)
+            line[x] = (seed = seed * 1664525u + 1013904223u) | 0xff000000u;
+    }
+    Prefs::setString(Pref::screenshotFolder, QStringLiteral("~/shots"));
+
+    ScreenCapture::deliver(noise, true, clock);
+    EXPECT_TRUE(fake->fakeSounds().played().isEmpty()) << "nothing is delivered before the call returns";
+    EXPECT_TRUE(toastText().isEmpty());
+    int turns = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (fake->fakeSounds().played().isEmpty())
+            ++turns;
+    });
+    ticker.start(0);
+    ASSERT_TRUE(waitForDelivery());
+    EXPECT_GE(turns, 3) << "the event loop kept turning while the picture was encoded and written";
+    EXPECT_EQ(toastText(), QStringLiteral("Screenshot saved: ") + savedName());
+    EXPECT_TRUE(QFile::exists(home() + QStringLiteral("/shots/") + savedName()));
 }
 
 TEST_F(ScreenCaptureTest, PngFilesHoldThePixelsExactly)

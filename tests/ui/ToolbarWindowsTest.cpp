@@ -305,8 +305,34 @@ TEST_F(ToolbarWindowsTest, AFlipMovesTheBarToTheOtherEdgeForLaterSessionsToo)
     EXPECT_TRUE(state().toolbarAtBottom());
 }
 
-TEST_F(ToolbarWindowsTest, AScreenshotLeavesOutTheBarAndTheRowButNotThePill)
+TEST_F(ToolbarWindowsTest, AScreenshotLeavesOutTheBarAndTheRowByTheirWindowsWhileTheyStay)
 {
+    FakeScreenGrabber& grabber = static_cast<FakePlatform&>(Platform::instance()).fakeCapture();
+    controller().show();
+    state().setDrawer(ToolbarDrawer::style);
+    settle();
+    controller().captureScreenshot(false);
+    ASSERT_EQ(grabber.requests().size(), 1) << "taken at once";
+    const FakeScreenGrabber::Request request = grabber.requests().front();
+    EXPECT_TRUE(request.excluding.contains(toolbar().bar()->internalWinId()));
+    EXPECT_TRUE(request.excluding.contains(toolbar().row()->internalWinId()));
+    EXPECT_TRUE(request.held);
+    EXPECT_TRUE(toolbar().bar()->isVisible()) << "the bar never blinks";
+    EXPECT_TRUE(toolbar().row()->isVisible());
+
+    state().setDrawer(std::nullopt);
+    settle();
+    collapseByPointer();
+    ASSERT_TRUE(toolbar().pill()->isVisible());
+    controller().captureScreenshot(false);
+    ASSERT_EQ(grabber.requests().size(), 2);
+    EXPECT_FALSE(grabber.requests().back().excluding.contains(toolbar().pill()->internalWinId()))
+        << "the pill is in the picture";
+}
+
+TEST_F(ToolbarWindowsTest, WhereWindowsCannotBeLeftOutTheBarAndTheRowHideForTheScreenshot)
+{
+    static_cast<FakePlatform&>(Platform::instance()).fakeCapture().setCanLeaveWindowsOut(false);
     controller().show();
     state().setDrawer(ToolbarDrawer::style);
     settle();

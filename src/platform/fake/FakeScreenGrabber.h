@@ -10,19 +10,23 @@
 namespace scrivio {
 
 // Answers captures from a picture of the whole desktop that a test sets (black where it has none),
-// or fails them with a reason, and records what was asked.
+// or fails them with a reason, and records what was asked and whether it was held meanwhile.
 class FakeScreenGrabber final : public ScreenGrabber {
 public:
+    ~FakeScreenGrabber() override { dropHolds(); }
+
     struct Request {
         QRect rect;
         QList<quint64> excluding;
         bool excludingApp = false;
+        bool held = false;
     };
 
     Result grab(const QRect& rect, const QList<quint64>& excluding, bool excludingApp) override
     {
+        const bool held = isHeld();
         std::lock_guard lock(m_mutex);
-        m_requests.append({rect, excluding, excludingApp});
+        m_requests.append({rect, excluding, excludingApp, held});
         if (!m_failure.isEmpty())
             return {{}, m_failure};
         if (rect.isEmpty())
@@ -36,6 +40,22 @@ public:
     {
         std::lock_guard lock(m_mutex);
         return m_failure.isEmpty();
+    }
+    bool canLeaveWindowsOut() const override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_canLeaveOut;
+    }
+    void setCanLeaveWindowsOut(bool can)
+    {
+        std::lock_guard lock(m_mutex);
+        m_canLeaveOut = can;
+    }
+    // How often captures became held.
+    int timesHeld() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_timesHeld;
     }
 
     void setDesktop(const QImage& desktop)
@@ -55,8 +75,17 @@ public:
         return m_requests;
     }
 
+protected:
+    void setHeld(bool held) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_timesHeld += held;
+    }
+
 private:
     mutable std::mutex m_mutex;
+    bool m_canLeaveOut = true;
+    int m_timesHeld = 0;
     QImage m_desktop;
     QString m_failure;
     QList<Request> m_requests;

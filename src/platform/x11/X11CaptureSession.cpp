@@ -31,7 +31,15 @@ X11CaptureSession::X11CaptureSession()
     xcb_connection_t* c = m_xcb.get();
     const xcb_window_t root = m_xcb.root();
 
-    xcb_composite_redirect_subwindows(c, root, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    // Checked, so that the redirect is in effect once this returns: windows shown after that have
+    // their contents kept apart from their first paint.
+    const Owned<xcb_generic_error_t> refused(
+        xcb_request_check(c, xcb_composite_redirect_subwindows_checked(c, root, XCB_COMPOSITE_REDIRECT_AUTOMATIC)));
+    if (refused) {
+        m_unavailable =
+            QStringLiteral("the X server refused to redirect the windows (error %1)").arg(refused->error_code);
+        return;
+    }
     const uint32_t mask =
         XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
@@ -247,7 +255,7 @@ ScreenGrabber::Result X11CaptureSession::attempt(const QRect& rect, const QList<
         dropRegion(layer.visible);
 
     QString error;
-    QImage image = m_reader->read(m_target, rect.size(), &error);
+    QImage image = m_reader->read(m_target, QRect(QPoint(0, 0), rect.size()), &error);
     failed = checks.takeFailures(c);
     if (image.isNull())
         return {{}, isLost() ? QStringLiteral("lost the connection to the X server") : error};

@@ -19,14 +19,23 @@ namespace scrivio::x11 {
 
 class XcbCheckedRequests;
 
-// One connection to the X server and everything captures keep on it.
+// One connection to the X server and everything captures that leave windows out keep on it.
 //
-// From its start the session holds an automatic redirect of the root's children: the server then
+// For its whole life the session holds an automatic redirect of the root's children: the server then
 // keeps every top-level window's contents in a pixmap of its own, whatever covers it. Any number
 // of clients may hold automatic redirects next to a compositing manager's manual one, and ours
 // outlives the manager's. A capture draws the desktop again from those pixmaps, leaving out the
 // windows it was asked to: bottom to top with Render (opaque windows copied, translucent ones
 // blended), each clipped to its shape minus what opaque windows above it cover, over the wallpaper.
+//
+// Where the redirect begins, the server fills each window's new pixmap from the screen: exactly the
+// window's own pixels wherever it showed. The parts that other windows covered get Expose events,
+// and the window paints them again. So a window shown after the session began, and left out of a
+// capture, leaves nothing of itself behind in the windows under it; one shown before may, until
+// they have repainted.
+//
+// Closing the connection lets the server drop the redirect, the pixmaps, the pictures and the
+// shared memory at once: a session lasts only as long as captures may need it.
 //
 // The overlay window of the Composite extension is never asked for: without a compositing
 // manager that would map a window that blacks out the screen.

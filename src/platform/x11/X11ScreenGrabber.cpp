@@ -1,6 +1,8 @@
 #include "platform/x11/X11ScreenGrabber.h"
 
 #include "platform/x11/X11CaptureSession.h"
+#include "platform/x11/X11RootReader.h"
+#include "platform/x11/XcbConnection.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -14,16 +16,20 @@ X11ScreenGrabber::X11ScreenGrabber() : m_home(QThread::currentThread())
     if (QCoreApplication::instance())
         m_context = std::make_unique<QObject>();
     std::lock_guard lock(m_mutex);
-    start();
+    m_root = std::make_unique<x11::X11RootReader>();
+    m_available = m_root->unavailableReason().isEmpty();
+    m_canLeaveOut = m_available && m_root->canComposite();
 }
 
 X11ScreenGrabber::~X11ScreenGrabber()
 {
+    dropHolds();
     std::lock_guard lock(m_mutex);
     stopWatching();
     m_context.reset();
     m_retired.clear();
     m_session.reset();
+    m_root.reset();
 }
 
 bool X11ScreenGrabber::onHomeThread() const
@@ -31,18 +37,50 @@ bool X11ScreenGrabber::onHomeThread() const
     return QThread::currentThread() == m_home;
 }
 
-void X11ScreenGrabber::start()
+void X11ScreenGrabber::setHeld(bool held)
 {
-    m_session = std::make_unique<x11::X11CaptureSession>();
-    m_available = m_session->unavailableReason().isEmpty();
+    std::lock_guard lock(m_mutex);
+    if (held) {
+        if (!m_session && m_canLeaveOut)
+            startSession();
+        return;
+    }
+    // Our windows that went with the last hold are gone from the screen while the redirect still
+    // holds: the windows under them show again from their complete contents, not from what they
+    // have yet to repaint.
+    x11::XcbConnection::syncQt();
+    endSession();
+}
+
+bool X11ScreenGrabber::isRedirecting() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_session != nullptr;
+}
+
+void X11ScreenGrabber::startSession()
+{
+    auto session = std::make_unique<x11::X11CaptureSession>();
+    if (!session->unavailableReason().isEmpty()) {
+        m_canLeaveOut = false;
+        return;
+    }
+    m_session = std::move(session);
     if (onHomeThread())
         watch();
 }
 
+void X11ScreenGrabber::endSession()
+{
+    stopWatching();
+    m_retired.clear();
+    m_session.reset();
+}
+
 void X11ScreenGrabber::watch()
 {
-    const int fd = m_session->fileDescriptor();
-    if (!m_context || fd < 0 || !m_available)
+    const int fd = m_session ? m_session->fileDescriptor() : -1;
+    if (!m_context || fd < 0 || !m_session->unavailableReason().isEmpty())
         return;
     m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, m_context.get());
     QObject::connect(m_notifier, &QSocketNotifier::activated, m_context.get(), [this] { readEvents(); });
@@ -62,16 +100,14 @@ void X11ScreenGrabber::stopWatching()
 void X11ScreenGrabber::reconnect()
 {
     if (onHomeThread() || !m_notifier) {
-        stopWatching();
-        m_retired.clear();
-        start();
+        endSession();
+        startSession();
         return;
     }
     // The notifier belongs to the home thread and still watches the old socket, which must stay
     // open until the notifier is gone.
     m_retired.push_back(std::move(m_session));
     m_session = std::make_unique<x11::X11CaptureSession>();
-    m_available = m_session->unavailableReason().isEmpty();
     QMetaObject::invokeMethod(
         m_context.get(),
         [this] {
@@ -94,14 +130,38 @@ void X11ScreenGrabber::readEvents()
         watch();
         return;
     }
+    if (!m_session)
+        return;
     m_session->processEvents();
     if (m_session->isLost())
         reconnect();
 }
 
+ScreenGrabber::Result X11ScreenGrabber::grabFromRoot(const QRect& rect)
+{
+    if (!m_root || m_root->isLost())
+        m_root = std::make_unique<x11::X11RootReader>();
+    Result result = m_root->capture(rect);
+    if (result.image.isNull() && m_root->isLost())
+        m_root.reset();
+    return result;
+}
+
 ScreenGrabber::Result X11ScreenGrabber::grab(const QRect& rect, const QList<quint64>& excluding, bool excludingApp)
 {
+    // What the program did to its windows before it asked, the capture sees.
+    x11::XcbConnection::syncQt();
     std::lock_guard lock(m_mutex);
+    const bool leavesOut = !excluding.isEmpty() || excludingApp;
+    if (!m_session && !leavesOut)
+        return grabFromRoot(rect);
+    if (leavesOut && !m_canLeaveOut)
+        return {{}, QStringLiteral("the X server cannot leave windows out of a capture")};
+    if (!m_session) {
+        // Nothing holds the redirect: this capture makes one for itself alone.
+        x11::X11CaptureSession session;
+        return session.capture(rect, excluding, excludingApp);
+    }
     Result result = m_session->capture(rect, excluding, excludingApp);
     if (m_session->isLost()) {
         reconnect();
@@ -113,7 +173,10 @@ ScreenGrabber::Result X11ScreenGrabber::grab(const QRect& rect, const QList<quin
 void X11ScreenGrabber::breakConnectionForTesting()
 {
     std::lock_guard lock(m_mutex);
-    m_session->breakConnection();
+    if (m_session)
+        m_session->breakConnection();
+    else if (m_root)
+        m_root->breakConnection();
 }
 
 } // namespace scrivio

@@ -15,16 +15,22 @@ namespace scrivio {
 
 namespace x11 {
 class X11CaptureSession;
-}
+class X11RootReader;
+} // namespace x11
 
-// Captures on X11 that leave windows out (see X11CaptureSession), on a connection of their own so
-// that they can run on any thread; one lock serialises them.
+// Captures on X11, on connections of their own so that they can run on any thread; one lock
+// serialises them.
 //
-// The session starts with the grabber, before any overlay is mapped: a window that is already
-// shown when the redirect begins gets a pixmap holding whatever covered it on screen, until it
-// paints again. While no capture runs, the thread that made the grabber reads the session's
-// events as they come, so that the server never piles them up for us. A lost connection fails the
-// capture that finds it and a new one is made.
+// While the grabber is held, a capture session (see X11CaptureSession) redirects every top-level
+// window and captures leave windows out; the session begins before the hold returns, so before the
+// windows its captures leave out are shown. When the last hold ends, the session goes, and with it
+// the redirect, the pixmaps and the shared memory: an idle program costs the X server nothing. A
+// capture that leaves nothing out while nothing is held reads the screen as it is from the root
+// window, at once. One that leaves windows out while nothing is held makes a session for itself.
+//
+// While a session lives, the thread that made the grabber reads its events as they come, so that
+// the server never piles them up for us. A lost connection fails the capture that finds it and a
+// new one is made.
 class X11ScreenGrabber final : public ScreenGrabber {
 public:
     X11ScreenGrabber();
@@ -32,23 +38,33 @@ public:
 
     Result grab(const QRect& rect, const QList<quint64>& excluding, bool excludingApp) override;
     bool isAvailable() const override { return m_available; }
+    bool canLeaveWindowsOut() const override { return m_canLeaveOut; }
 
-    // Cuts the connection as a server that went away would.
+    // Whether a session redirects the windows now.
+    bool isRedirecting() const;
+    // Cuts the connection in use as a server that went away would.
     void breakConnectionForTesting();
 
+protected:
+    void setHeld(bool held) override;
+
 private:
-    void start();
+    void startSession();
+    void endSession();
     void reconnect();
     void readEvents();
     void watch();
     void stopWatching();
     bool onHomeThread() const;
+    Result grabFromRoot(const QRect& rect);
 
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
+    std::unique_ptr<x11::X11RootReader> m_root;
     std::unique_ptr<x11::X11CaptureSession> m_session;
     // Sessions whose socket the notifier may still watch; they go on the home thread.
     std::vector<std::unique_ptr<x11::X11CaptureSession>> m_retired;
     std::atomic<bool> m_available = false;
+    std::atomic<bool> m_canLeaveOut = false;
     QThread* m_home;
     std::unique_ptr<QObject> m_context; // lives on the home thread; calls posted to it end with us
     QSocketNotifier* m_notifier = nullptr;

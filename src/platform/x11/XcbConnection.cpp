@@ -53,6 +53,9 @@ xcb_atom_t XcbConnection::atom(std::string_view name)
 
 void XcbConnection::syncQt()
 {
+    // While the application goes, its connection may be gone already, and nothing waits for it.
+    if (QCoreApplication::closingDown())
+        return;
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* qt = x11 ? x11->connection() : nullptr;
     if (!qt)

@@ -103,32 +103,33 @@ bool XcbImageReader::ensureSegment(std::size_t bytes)
     return true;
 }
 
-QImage XcbImageReader::read(xcb_drawable_t drawable, QSize size, QString* error)
+QImage XcbImageReader::read(xcb_drawable_t drawable, const QRect& rect, QString* error)
 {
     if (!m_supported) {
         *error = QStringLiteral("the X server's pixel layout is not 32-bit words in this machine's byte order");
         return {};
     }
-    if (size.isEmpty()) {
+    if (rect.isEmpty()) {
         *error = QStringLiteral("the area is empty");
         return {};
     }
     if (m_hasShm) {
-        if (ensureSegment(static_cast<std::size_t>(size.width()) * size.height() * 4))
-            return readWithShm(drawable, size, error);
+        if (ensureSegment(static_cast<std::size_t>(rect.width()) * rect.height() * 4))
+            return readWithShm(drawable, rect, error);
         // A remote server, or no shared memory left: the socket still works.
         m_hasShm = false;
     }
-    return readWithGetImage(drawable, size, error);
+    return readWithGetImage(drawable, rect, error);
 }
 
-QImage XcbImageReader::readWithShm(xcb_drawable_t drawable, QSize size, QString* error)
+QImage XcbImageReader::readWithShm(xcb_drawable_t drawable, const QRect& rect, QString* error)
 {
     xcb_generic_error_t* failure = nullptr;
     const Owned<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
         m_connection,
-        xcb_shm_get_image(m_connection, drawable, 0, 0, static_cast<uint16_t>(size.width()),
-                          static_cast<uint16_t>(size.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment, 0),
+        xcb_shm_get_image(m_connection, drawable, static_cast<int16_t>(rect.x()), static_cast<int16_t>(rect.y()),
+                          static_cast<uint16_t>(rect.width()), static_cast<uint16_t>(rect.height()), ~0u,
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment, 0),
         &failure));
     const Owned<xcb_generic_error_t> owned(failure);
     if (!reply) {
@@ -136,27 +137,28 @@ QImage XcbImageReader::readWithShm(xcb_drawable_t drawable, QSize size, QString*
                      .arg(failure ? failure->error_code : 0);
         return {};
     }
-    QImage image(size, QImage::Format_RGB32);
+    QImage image(rect.size(), QImage::Format_RGB32);
     copyOpaque(static_cast<const uint32_t*>(m_memory), image);
     return image;
 }
 
-QImage XcbImageReader::readWithGetImage(xcb_drawable_t drawable, QSize size, QString* error)
+QImage XcbImageReader::readWithGetImage(xcb_drawable_t drawable, const QRect& rect, QString* error)
 {
     xcb_generic_error_t* failure = nullptr;
     const Owned<xcb_get_image_reply_t> reply(xcb_get_image_reply(
         m_connection,
-        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, 0, 0, static_cast<uint16_t>(size.width()),
-                      static_cast<uint16_t>(size.height()), ~0u),
+        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, static_cast<int16_t>(rect.x()),
+                      static_cast<int16_t>(rect.y()), static_cast<uint16_t>(rect.width()),
+                      static_cast<uint16_t>(rect.height()), ~0u),
         &failure));
     const Owned<xcb_generic_error_t> owned(failure);
-    const auto expected = static_cast<std::size_t>(size.width()) * size.height() * 4;
+    const auto expected = static_cast<std::size_t>(rect.width()) * rect.height() * 4;
     if (!reply || static_cast<std::size_t>(xcb_get_image_data_length(reply.get())) < expected) {
         *error = QStringLiteral("the X server did not hand out the pixels (error %1)")
                      .arg(failure ? failure->error_code : 0);
         return {};
     }
-    QImage image(size, QImage::Format_RGB32);
+    QImage image(rect.size(), QImage::Format_RGB32);
     copyOpaque(reinterpret_cast<const uint32_t*>(xcb_get_image_data(reply.get())), image);
     return image;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -23,15 +24,17 @@ public:
     // Whether the server's depth-24 pixels are 32-bit words in our byte order, the only layout read.
     bool isSupported() const { return m_supported; }
 
-    // The rectangle at the drawable's origin, as Format_RGB32; null with the reason on failure.
-    QImage read(xcb_drawable_t drawable, QSize size, QString* error);
+    // The rectangle of the drawable (its own coordinates), as Format_RGB32; null with the reason on
+    // failure.
+    QImage read(xcb_drawable_t drawable, const QRect& rect, QString* error);
     void setRootSize(QSize rootSize);
+    // Gives the shared memory back; the next read makes it again.
+    void releaseSegment();
 
 private:
     bool ensureSegment(std::size_t bytes);
-    void releaseSegment();
-    QImage readWithShm(xcb_drawable_t drawable, QSize size, QString* error);
-    QImage readWithGetImage(xcb_drawable_t drawable, QSize size, QString* error);
+    QImage readWithShm(xcb_drawable_t drawable, const QRect& rect, QString* error);
+    QImage readWithGetImage(xcb_drawable_t drawable, const QRect& rect, QString* error);
 
     xcb_connection_t* m_connection;
     QSize m_rootSize;

@@ -212,31 +212,44 @@ void AnnotateController::pasteAnnotations()
 void AnnotateController::captureScreenshot(bool save)
 {
     QScreen* screen = nullptr;
-    QPointer<ToolbarWindows> toolbar;
-    bool toolbarWasShown = false;
     if (m_session) {
         if (const CanvasView* view = m_session->viewOf(currentCanvas()); view && view->window()->windowHandle())
             screen = view->window()->windowHandle()->screen();
-        toolbar = &m_session->toolbar();
-        toolbarWasShown = toolbar->isOnScreen();
-        toolbar->orderOut();
         m_session->commitText();
     }
     if (!screen)
         screen = Screens::withMouse();
 
+    // Without a session there is nothing of ours to leave out but what is never captured anyway. In
+    // one, the bar and its row are left out by their windows: they stay on screen, and nothing has to
+    // wait for them to go.
+    if (!m_session || Platform::instance().capture().canLeaveWindowsOut()) {
+        const QList<quint64> excluding = m_session ? m_session->toolbar().screenshotExclusions() : QList<quint64>();
+        deliverScreenshot(ScreenCapture::captureDisplay(screen, excluding), save);
+        return;
+    }
+
+    // The capture cannot leave windows out: the bar and the row are hidden, and the window server
+    // needs a moment to take them off the screen.
+    QPointer<ToolbarWindows> toolbar = &m_session->toolbar();
+    const bool toolbarWasShown = toolbar->isOnScreen();
+    toolbar->orderOut();
     QPointer<QScreen> target(screen);
-    // The window server needs a moment to take the toolbar off the screen.
     QTimer::singleShot(80, this, [this, target, toolbar, toolbarWasShown, save] {
         const QImage image = target ? ScreenCapture::captureDisplay(target, {}) : QImage();
         if (toolbar && toolbarWasShown)
             toolbar->orderFront();
-        if (!image.isNull())
-            ScreenCapture::deliver(image, save, m_clock);
-        else
-            Toast::show(QStringLiteral("Capture failed: allow Screen Recording"),
-                        QStringLiteral("exclamationmark.triangle"), kToastSeconds);
+        deliverScreenshot(image, save);
     });
+}
+
+void AnnotateController::deliverScreenshot(const QImage& image, bool save)
+{
+    if (!image.isNull())
+        ScreenCapture::deliver(image, save, m_clock);
+    else
+        Toast::show(QStringLiteral("Capture failed: allow Screen Recording"),
+                    QStringLiteral("exclamationmark.triangle"), kToastSeconds);
 }
 
 void AnnotateController::flipToolbarEdge()

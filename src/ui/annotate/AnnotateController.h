@@ -4,6 +4,7 @@
 #include "core/annotate/Canvas.h"
 #include "ui/annotate/ToolbarController.h"
 
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPointF>
@@ -84,6 +85,7 @@ public:
 
 private:
     AnnotateTool startingTool() const;
+    void deliverScreenshot(const QImage& image, bool save);
     Canvas* currentCanvas() const;
     void redrawAll();
 

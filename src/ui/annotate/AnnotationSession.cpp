@@ -69,8 +69,8 @@ WindowSystem& windows()
 
 AnnotationSession::AnnotationSession(AnnotateController& controller, const Clock& clock,
                                      const std::map<quint32, ItemList>& kept)
-    : m_controller(controller), m_state(controller.state()), m_clock(clock),
-      m_toolbar(std::make_unique<ToolbarWindows>(m_state, controller, clock))
+    : m_captureHold(Platform::instance().capture().hold()), m_controller(controller), m_state(controller.state()),
+      m_clock(clock), m_toolbar(std::make_unique<ToolbarWindows>(m_state, controller, clock))
 {
     const std::optional<quint64> front = windows().activeWindow();
     if (!front || !isOurWindow(*front))
@@ -121,9 +121,10 @@ void AnnotationSession::buildCanvases(const std::map<quint32, ItemList>& items)
         const auto saved = items.find(display);
         view->canvas().setItems(saved != items.end() ? saved->second : ItemList());
         // Without a compositor a translucent window shows black; the canvas draws a picture of the
-        // display under its drawings instead, taken before it is shown.
+        // display under its drawings instead. None of our windows belongs in it: not the toolbar, not
+        // the canvases this one replaces, which would stay behind as ghosts once they move or go.
         if (!compositor)
-            view->setBackdrop(ScreenCapture::captureDisplay(screen, {}));
+            view->setBackdrop(ScreenCapture::captureDisplay(screen, {}, true));
         panel->show();
         view->show();
         m_canvases[display] = view;
@@ -251,6 +252,7 @@ void AnnotationSession::setPassThrough(bool on)
             panel->setClickThrough(on);
     if (on) {
         m_focusBeforePassThrough = QApplication::focusWidget();
+        Log::info(QStringLiteral("interactive mode on: clicks pass through to the windows below"));
         Toast::show(QStringLiteral("Interactive mode: clicks go to apps"), QStringLiteral("cursorarrow.click.2"),
                     kToastSeconds);
         return;
@@ -258,13 +260,12 @@ void AnnotationSession::setPassThrough(bool on)
     if (!windows().hasCompositor()) {
         // What the user did below the drawings changed the screen: take the picture again.
         for (const auto& [display, view] : m_canvases) {
-            QScreen* screen = ScreenCapture::display(display);
-            const OverlayPanel* panel = m_panels.at(display);
-            if (screen && view && panel)
-                view->setBackdrop(ScreenCapture::captureDisplay(screen, {panel->winId()}));
+            if (QScreen* screen = ScreenCapture::display(display); screen && view)
+                view->setBackdrop(ScreenCapture::captureDisplay(screen, {}, true));
         }
     }
     restoreFocus();
+    Log::info(QStringLiteral("interactive mode off: the canvases take clicks again"));
 }
 
 void AnnotationSession::restoreFocus()

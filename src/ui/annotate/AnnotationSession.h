@@ -2,6 +2,7 @@
 
 #include "core/annotate/AnnotationItem.h"
 #include "core/annotate/InteractiveHold.h"
+#include "platform/ScreenGrabber.h"
 
 #include <QList>
 #include <QObject>
@@ -66,6 +67,9 @@ private:
     void dropCanvases();
     void restoreFocus();
 
+    // First in and last out: captures leave the session's windows out from before the first of them
+    // shows until after the last is gone.
+    ScreenGrabber::Hold m_captureHold;
     AnnotateController& m_controller;
     AnnotateState& m_state;
     const Clock& m_clock;

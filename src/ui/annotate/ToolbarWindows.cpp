@@ -423,6 +423,18 @@ void ToolbarWindows::expandFromPill()
     setCollapsed(false);
 }
 
+QList<quint64> ToolbarWindows::screenshotExclusions() const
+{
+    QList<const OverlayPanel*> panels{m_bar.panel, m_row.panel};
+    for (const QPointer<OverlayPanel>& leaving : std::as_const(m_leaving))
+        panels.append(leaving);
+    QList<quint64> windows;
+    for (const OverlayPanel* panel : std::as_const(panels))
+        if (panel && panel->internalWinId())
+            windows.append(panel->internalWinId());
+    return windows;
+}
+
 bool ToolbarWindows::isOnScreen() const
 {
     return exists() && !m_orderedOut;

@@ -53,8 +53,11 @@ public:
     void updateCollapse(QPointF pointer, double now);
     void expandFromPill();
 
-    // Screenshots leave the bar and the row out (the pill and the shortcuts sheet stay) and bring
-    // them back after.
+    // Screenshots leave the bar and the row out; the pill and the shortcuts sheet stay. These are
+    // their native windows, for captures that leave windows out.
+    QList<quint64> screenshotExclusions() const;
+    // Where captures cannot leave windows out, the bar and the row are hidden for the screenshot and
+    // brought back after.
     bool isOnScreen() const;
     void orderOut();
     void orderFront();

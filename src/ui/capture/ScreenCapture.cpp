@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScreen>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cmath>
@@ -37,6 +38,37 @@ void copyToClipboard(const QByteArray& png)
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
+// A screenshot on its way to the user.
+struct Delivery {
+    bool save = false;
+    QString folder;
+    QString name; // the file name asked for, then the one it got
+    bool alsoCopy = false;
+    QByteArray png;
+    QString error;
+};
+
+// The clipboard, the sound and the toast belong to the main thread.
+void finish(const Delivery& delivery)
+{
+    if (delivery.png.isEmpty())
+        return;
+    if (!delivery.save) {
+        copyToClipboard(delivery.png);
+        Platform::instance().sounds().play(Sound::tink);
+        Toast::show(QStringLiteral("Screenshot copied to clipboard"), QStringLiteral("doc.on.clipboard"));
+        return;
+    }
+    if (!delivery.error.isEmpty()) {
+        Toast::show(QStringLiteral("Save failed: ") + delivery.error, Toast::warningSymbol);
+        return;
+    }
+    if (delivery.alsoCopy)
+        copyToClipboard(delivery.png);
+    Platform::instance().sounds().play(Sound::tink);
+    Toast::show(QStringLiteral("Screenshot saved: ") + delivery.name, QStringLiteral("checkmark.circle"));
+}
+
 } // namespace
 
 QScreen* display(quint32 displayID)
@@ -49,7 +81,7 @@ QScreen* display(quint32 displayID)
     return nullptr;
 }
 
-QImage captureDisplay(QScreen* screen, const QList<quint64>& excludingWindows)
+QImage captureDisplay(QScreen* screen, const QList<quint64>& excludingWindows, bool excludingApp)
 {
     if (!screen) {
         Log::info(QStringLiteral("screenshot error: no such display"));
@@ -57,7 +89,7 @@ QImage captureDisplay(QScreen* screen, const QList<quint64>& excludingWindows)
     }
     const double dpr = screen->devicePixelRatio();
     ScreenGrabber::Result result = Platform::instance().capture().grab(
-        CaptureGeometry::displayPixels(screen->geometry(), dpr), excludingWindows, false);
+        CaptureGeometry::displayPixels(screen->geometry(), dpr), excludingWindows, excludingApp);
     if (result.image.isNull()) {
         Log::info(QStringLiteral("screenshot error: ") + result.error);
         return {};
@@ -98,26 +130,26 @@ PixelatedRegion pixelatedRegionService()
 
 void deliver(const QImage& image, bool save, const Clock& clock)
 {
-    const QByteArray png = PngEncoder::encode(image);
-    if (png.isEmpty())
-        return;
-    if (!save) {
-        copyToClipboard(png);
-        Platform::instance().sounds().play(Sound::tink);
-        Toast::show(QStringLiteral("Screenshot copied to clipboard"), QStringLiteral("doc.on.clipboard"));
-        return;
+    // What the user asked for is settled now; the encoding (tens of milliseconds for a display, far
+    // more for a busy one) and the write happen on a worker, so that drawing goes on meanwhile.
+    Delivery delivery;
+    delivery.save = save;
+    if (save) {
+        delivery.folder = ScreenshotFile::folder(Prefs::stringFor(Pref::screenshotFolder));
+        delivery.name =
+            ScreenshotFile::name(QDateTime::fromMSecsSinceEpoch(std::llround(clock.wall() * 1000), Qt::UTC));
+        delivery.alsoCopy = Prefs::boolFor(Pref::screenshotToClipboard);
     }
-    const QString folder = ScreenshotFile::folder(Prefs::stringFor(Pref::screenshotFolder));
-    const QString name =
-        ScreenshotFile::name(QDateTime::fromMSecsSinceEpoch(std::llround(clock.wall() * 1000), Qt::UTC));
-    if (const QString error = ScreenshotFile::write(folder, name, png); !error.isEmpty()) {
-        Toast::show(QStringLiteral("Save failed: ") + error, Toast::warningSymbol);
-        return;
-    }
-    if (Prefs::boolFor(Pref::screenshotToClipboard))
-        copyToClipboard(png);
-    Platform::instance().sounds().play(Sound::tink);
-    Toast::show(QStringLiteral("Screenshot saved: ") + name, QStringLiteral("checkmark.circle"));
+    QThreadPool::globalInstance()->start([image, delivery]() mutable {
+        delivery.png = PngEncoder::encode(image);
+        if (!delivery.png.isEmpty() && delivery.save) {
+            const ScreenshotFile::Saved saved = ScreenshotFile::save(delivery.folder, delivery.name, delivery.png);
+            delivery.name = saved.name;
+            delivery.error = saved.error;
+        }
+        QMetaObject::invokeMethod(
+            qApp, [delivery] { finish(delivery); }, Qt::QueuedConnection);
+    });
 }
 
 } // namespace scrivio::ScreenCapture

@@ -20,6 +20,14 @@ OverlayPanel::OverlayPanel(const QRectF& frame, Level level, bool clickThrough, 
     setFrame(frame);
 }
 
+OverlayPanel::~OverlayPanel()
+{
+    // Unmapped while the capture is still held, like every hide.
+    if (isVisible())
+        QWidget::setVisible(false);
+    m_captureHold.release();
+}
+
 QWindow* OverlayPanel::nativeWindow() const
 {
     QWindow* window = windowHandle();
@@ -78,6 +86,17 @@ void OverlayPanel::setNeverCaptured(bool never)
     m_neverCaptured = never;
     if (QWindow* window = nativeWindow())
         Platform::instance().windows().setNeverCaptured(window, never);
+    updateCaptureHold();
+}
+
+void OverlayPanel::updateCaptureHold()
+{
+    if (m_neverCaptured && isVisible()) {
+        if (!m_captureHold.isHeld())
+            m_captureHold = Platform::instance().capture().hold();
+    } else {
+        m_captureHold.release();
+    }
 }
 
 void OverlayPanel::makeKey()
@@ -91,6 +110,7 @@ void OverlayPanel::setVisible(bool visible)
 {
     if (!visible) {
         QWidget::setVisible(false);
+        updateCaptureHold();
         return;
     }
     winId();
@@ -101,8 +121,12 @@ void OverlayPanel::setVisible(bool visible)
     applyInput();
     if (!m_visibleShape.isEmpty())
         applyVisibleShape(window);
-    if (m_neverCaptured)
+    if (m_neverCaptured) {
         windows.setNeverCaptured(window, true);
+        // Before the map: captures that leave the panel out then find the windows under it whole.
+        if (!m_captureHold.isHeld())
+            m_captureHold = Platform::instance().capture().hold();
+    }
     QWidget::setVisible(true);
     windows.raiseOverlays();
     makeKey();

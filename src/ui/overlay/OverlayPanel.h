@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Levels.h"
+#include "platform/ScreenGrabber.h"
 
 #include <QRectF>
 #include <QRegion>
@@ -21,6 +22,7 @@ class OverlayPanel : public QWidget {
 public:
     // frame: global points, y up.
     OverlayPanel(const QRectF& frame, Level level, bool clickThrough, QWidget* parent = nullptr);
+    ~OverlayPanel() override;
 
     Level level() const { return m_level; }
 
@@ -40,7 +42,8 @@ public:
     // so that transparent margins and corners do not show black); empty for all of it. With a
     // compositor the whole window shows and blends.
     void setVisibleShape(const QRegion& region);
-    // Left out of our own screen captures.
+    // Left out of our own screen captures. While such a panel shows, it holds the capture (see
+    // ScreenGrabber), from before it is mapped.
     bool isNeverCaptured() const { return m_neverCaptured; }
     void setNeverCaptured(bool never);
 
@@ -53,6 +56,7 @@ private:
     QWindow* nativeWindow() const;
     void applyInput();
     void applyVisibleShape(QWindow* window);
+    void updateCaptureHold();
 
     Level m_level;
     QRectF m_frame;
@@ -61,6 +65,7 @@ private:
     std::optional<QRegion> m_inputRegion;
     QRegion m_visibleShape;
     bool m_neverCaptured = false;
+    ScreenGrabber::Hold m_captureHold;
 };
 
 } // namespace scrivio

@@ -1,9 +1,9 @@
 #include "app/SingleInstance.h"
 
+#include "app/RunningInstance.h"
 #include "core/Log.h"
 #include "core/shell/UrlAction.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -24,7 +24,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kConnectTimeoutMs = 1000;
+constexpr auto kConnectTimeout = 1s;
 constexpr int kLockTimeoutMs = 2000;
 constexpr auto kWriteTimeout = 2s;
 constexpr auto kReadTimeout = 2s;
@@ -214,16 +214,8 @@ bool SingleInstance::claim()
 
 bool SingleInstance::connectToRunning()
 {
-    auto socket = std::make_unique<QLocalSocket>(this);
-    socket->connectToServer(m_path);
-    if (!socket->waitForConnected(kConnectTimeoutMs))
-        return false;
-    if (!peerIsThisUser(socket->socketDescriptor())) {
-        logLine(m_path + QStringLiteral(" is served by another user; ignoring it"));
-        return false;
-    }
-    m_running = socket.release();
-    return true;
+    m_running = RunningInstance::connect(m_path, kConnectTimeout);
+    return m_running != nullptr;
 }
 
 bool SingleInstance::listen()
@@ -249,18 +241,19 @@ bool SingleInstance::forward(const QStringList& urls)
         logLine(QStringLiteral("no running instance to forward to"));
         return false;
     }
-    m_running->write(encodeMessage(urls));
-    const QDeadlineTimer deadline(kWriteTimeout);
-    while (m_running->bytesToWrite() > 0 &&
-           m_running->waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
-    }
-    const bool written = m_running->bytesToWrite() == 0 && m_running->state() == QLocalSocket::ConnectedState;
+    const bool written = m_running->send(encodeMessage(urls), kWriteTimeout);
     if (!written)
-        logLine(QStringLiteral("could not hand over to the running instance: ") + m_running->errorString());
-    m_running->disconnectFromServer();
-    delete m_running;
-    m_running = nullptr;
+        logLine(QStringLiteral("could not hand over to the running instance: ") + m_running->error());
+    m_running.reset();
     return written;
+}
+
+std::optional<bool> SingleInstance::handOver(const QStringList& urls, const QString& socketPath)
+{
+    SingleInstance later(socketPath, nullptr);
+    if (!later.connectToRunning())
+        return std::nullopt;
+    return later.forward(urls);
 }
 
 void SingleInstance::acceptConnections()

@@ -4,10 +4,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <optional>
+
 class QLocalServer;
 class QLocalSocket;
 
 namespace scrivio {
+
+class RunningInstance;
 
 // One Scrivio per user. The first launch serves a local socket that only this user can reach; a
 // later launch hands its URLs over (or, with none, asks the running one to reopen) and exits.
@@ -27,6 +32,12 @@ public:
 
     // "scrivio-<uid>" in $XDG_RUNTIME_DIR, else in the temporary folder.
     static QString defaultPath();
+
+    // For a launch that has not made its application object yet: when an instance answers at the
+    // path, sends it the URLs (or a reopen) and says whether the whole message went; nullopt when
+    // nobody answers, and the launch goes on to claim().
+    static std::optional<bool> handOver(const QStringList& urls, const QString& socketPath = defaultPath());
+
     QString socketPath() const { return m_path; }
 
     // True when this process is the first one: it now serves the socket (or runs alone when it
@@ -48,7 +59,7 @@ private:
 
     QString m_path;
     QLocalServer* m_server = nullptr;
-    QLocalSocket* m_running = nullptr;
+    std::unique_ptr<RunningInstance> m_running;
 };
 
 } // namespace scrivio

@@ -47,6 +47,12 @@ App::~App()
     stop();
 }
 
+void App::setEnvironment(const QProcessEnvironment& environment)
+{
+    m_environment = environment;
+    m_process.setProcessEnvironment(m_environment);
+}
+
 bool App::start()
 {
     m_process.start();
@@ -105,15 +111,25 @@ bool App::waitForLog(const QString& text, std::chrono::milliseconds timeout)
 
 int App::runAgain(const QStringList& arguments, std::chrono::milliseconds timeout)
 {
-    QProcess second;
-    second.setProcessEnvironment(m_environment);
-    second.start(programPath(), arguments);
-    if (!second.waitForFinished(static_cast<int>(timeout.count()))) {
-        second.kill();
-        second.waitForFinished(1000);
-        return -1;
+    return runProgram(arguments, m_environment, timeout).exitCode;
+}
+
+Finished runProgram(const QStringList& arguments, const QProcessEnvironment& environment,
+                    std::chrono::milliseconds timeout)
+{
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.start(programPath(), arguments);
+    Finished finished;
+    if (!run.waitForFinished(static_cast<int>(timeout.count()))) {
+        run.kill();
+        run.waitForFinished(1000);
+        return finished;
     }
-    return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+    finished.standardError = run.readAllStandardError();
+    if (run.exitStatus() == QProcess::NormalExit)
+        finished.exitCode = run.exitCode();
+    return finished;
 }
 
 bool xdotool(const QStringList& arguments)

@@ -29,6 +29,8 @@ public:
     // Settings written before start, as a user would have left them.
     QString configDir() const { return m_home.path() + QStringLiteral("/config"); }
     QProcessEnvironment environment() const { return m_environment; }
+    // For this and later launches: the private folders above, and what the test changed.
+    void setEnvironment(const QProcessEnvironment& environment);
 
     bool start();
     bool isRunning() const { return m_process.state() == QProcess::Running; }
@@ -55,6 +57,15 @@ private:
 };
 
 QString programPath();
+
+// A run of the program to its end.
+struct Finished {
+    int exitCode = -1; // -1 when it crashed or did not end in time
+    QByteArray standardError;
+};
+Finished runProgram(const QStringList& arguments, const QProcessEnvironment& environment,
+                    std::chrono::milliseconds timeout = 5s);
+
 // Runs xdotool with the arguments; true when it succeeded.
 bool xdotool(const QStringList& arguments);
 // Pixels of the root window (device pixels, y down), read from the X server.

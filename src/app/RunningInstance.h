@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+namespace scrivio {
+
+// The connection a later launch makes to the instance already serving this user's socket. Plain
+// POSIX calls and no Qt objects: a launch that only hands over must not pay for an application
+// object, or need a display to make one.
+class RunningInstance {
+public:
+    // The instance listening at the path, when one answers within the timeout and runs as this
+    // user; null otherwise.
+    static std::unique_ptr<RunningInstance> connect(const QString& socketPath, std::chrono::milliseconds timeout);
+    ~RunningInstance();
+    RunningInstance(const RunningInstance&) = delete;
+    RunningInstance& operator=(const RunningInstance&) = delete;
+
+    // Writes the whole message within the timeout; false when it could not, with the reason in
+    // error().
+    bool send(QByteArrayView message, std::chrono::milliseconds timeout);
+    QString error() const { return m_error; }
+
+private:
+    explicit RunningInstance(int descriptor) : m_descriptor(descriptor) {}
+
+    int m_descriptor;
+    QString m_error;
+};
+
+} // namespace scrivio

@@ -10,12 +10,11 @@
 #include "platform/Platform.h"
 #include "ui/annotate/AnnotateController.h"
 #include "ui/hotkeys/HotKeyCenter.h"
+#include "ui/overlay/DisplayChanges.h"
 #include "ui/toast/Toast.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 
 namespace scrivio {
@@ -52,7 +51,8 @@ void AppDelegate::launched()
             preferencesChanged();
         });
     });
-    watchScreens();
+    m_displayChanges = new DisplayChanges(this);
+    connect(m_displayChanges, &DisplayChanges::changed, this, &AppDelegate::screensChanged);
 
     Log::info(QStringLiteral("launched v") + QCoreApplication::applicationVersion());
     if (m_arguments.contains(QStringLiteral("--settings")))
@@ -63,20 +63,6 @@ void AppDelegate::preferencesChanged()
 {
     if (m_statusMenu)
         m_statusMenu->updateVisibility();
-}
-
-void AppDelegate::watchScreens()
-{
-    auto watch = [this](QScreen* screen) {
-        connect(screen, &QScreen::geometryChanged, this, &AppDelegate::screensChanged);
-    };
-    for (QScreen* screen : QGuiApplication::screens())
-        watch(screen);
-    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this, watch](QScreen* screen) {
-        watch(screen);
-        screensChanged();
-    });
-    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &AppDelegate::screensChanged);
 }
 
 void AppDelegate::screensChanged()

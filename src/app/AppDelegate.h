@@ -7,6 +7,7 @@
 
 namespace scrivio {
 
+class DisplayChanges;
 class StatusMenu;
 
 // Start-up, and the program's reactions afterwards: URLs, a second launch, settings and display
@@ -22,16 +23,15 @@ public:
     // The program was launched again while running.
     void reopen();
 
-
 private:
     void preferencesChanged();
     void screensChanged();
     void openSettings();
     void checkForUpdates();
-    void watchScreens();
 
     QStringList m_arguments;
     std::unique_ptr<StatusMenu> m_statusMenu;
+    DisplayChanges* m_displayChanges = nullptr;
     bool m_preferenceChangeQueued = false;
 };
 

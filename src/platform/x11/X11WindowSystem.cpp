@@ -165,10 +165,17 @@ void X11WindowSystem::watchRootWhileShown()
         m_stackingCheck->stop();
 }
 
-std::vector<size_t> X11WindowSystem::lockersAmong(const std::vector<xcb_window_t>& children,
-                                                  std::vector<bool>& viewableForeign) const
+std::optional<X11WindowSystem::Siblings> X11WindowSystem::siblings() const
 {
     xcb_connection_t* c = m_xcb.get();
+    const Owned<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, m_xcb.root()), nullptr));
+    if (!tree)
+        return std::nullopt;
+    const xcb_window_t* first = xcb_query_tree_children(tree.get());
+    Siblings siblings;
+    siblings.windows.assign(first, first + xcb_query_tree_children_length(tree.get()));
+    const std::vector<xcb_window_t>& children = siblings.windows;
+
     QSet<xcb_window_t> ours;
     const QList<QWindow*> windows = QGuiApplication::allWindows();
     for (const QWindow* w : windows)
@@ -180,7 +187,7 @@ std::vector<size_t> X11WindowSystem::lockersAmong(const std::vector<xcb_window_t
     for (size_t i = 0; i < children.size(); ++i)
         if (!ours.contains(children[i]))
             attributeCookies[i] = xcb_get_window_attributes(c, children[i]);
-    viewableForeign.assign(children.size(), false);
+    siblings.shownByOthers.assign(children.size(), false);
     std::vector<std::pair<size_t, xcb_get_geometry_cookie_t>> candidates;
     for (size_t i = 0; i < children.size(); ++i) {
         if (ours.contains(children[i]))
@@ -191,7 +198,7 @@ std::vector<size_t> X11WindowSystem::lockersAmong(const std::vector<xcb_window_t
         std::free(error);
         if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
             continue;
-        viewableForeign[i] = true;
+        siblings.shownByOthers[i] = true;
         if (attributes->override_redirect)
             candidates.emplace_back(i, xcb_get_geometry(c, children[i]));
     }
@@ -202,18 +209,17 @@ std::vector<size_t> X11WindowSystem::lockersAmong(const std::vector<xcb_window_t
         const QRect g = screen->geometry();
         displays.append(QRect(g.topLeft(), (QSizeF(g.size()) * screen->devicePixelRatio()).toSize()));
     }
-    std::vector<size_t> lockers;
     for (const auto& [index, cookie] : candidates) {
         xcb_generic_error_t* error = nullptr;
         const Owned<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, cookie, &error));
         std::free(error);
-        if (!geometry)
+        if (!geometry || siblings.lowestLocker)
             continue;
         const QRect window(geometry->x, geometry->y, geometry->width, geometry->height);
         if (std::any_of(displays.cbegin(), displays.cend(), [&](const QRect& d) { return window.contains(d); }))
-            lockers.push_back(index);
+            siblings.lowestLocker = index;
     }
-    return lockers;
+    return siblings;
 }
 
 void X11WindowSystem::keepOnTop()
@@ -221,32 +227,23 @@ void X11WindowSystem::keepOnTop()
     const std::vector<xcb_window_t> order = stackingOrder();
     if (order.empty() || !m_xcb.isValid())
         return;
-    xcb_connection_t* c = m_xcb.get();
-    const Owned<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, m_xcb.root()), nullptr));
-    if (!tree) {
-        readEvents();
-        return;
+    const std::optional<Siblings> around = siblings();
+    if (around) {
+        // Our place ends below the lowest locker, or at the top.
+        const size_t ceiling = around->lowestLocker.value_or(around->windows.size());
+        // In place: ours in order below the ceiling, with no window another client shows between
+        // them or above them up to the ceiling. Unmapped windows anywhere do not count.
+        bool inPlace = true;
+        size_t next = 0;
+        for (size_t i = 0; i < ceiling && inPlace; ++i) {
+            if (next < order.size() && around->windows[i] == order[next])
+                ++next;
+            else if (next > 0 && around->shownByOthers[i])
+                inPlace = false;
+        }
+        if (!inPlace || next < order.size())
+            restack(order, around->lowestLocker ? around->windows[ceiling] : xcb_window_t{XCB_WINDOW_NONE});
     }
-    const xcb_window_t* first = xcb_query_tree_children(tree.get());
-    const std::vector<xcb_window_t> children(first, first + xcb_query_tree_children_length(tree.get()));
-    std::vector<bool> viewableForeign;
-    const std::vector<size_t> lockers = lockersAmong(children, viewableForeign);
-    // Our place ends below the lowest locker, or at the top.
-    const size_t ceiling = lockers.empty() ? children.size() : lockers.front();
-
-    // In place: ours in order below the ceiling, with no shown window of another client between
-    // them or above them up to the ceiling. Unmapped windows anywhere do not count.
-    bool inPlace = true;
-    size_t next = 0;
-    for (size_t i = 0; i < ceiling && inPlace; ++i) {
-        if (next < order.size() && children[i] == order[next])
-            ++next;
-        else if (next > 0 && viewableForeign[i])
-            inPlace = false;
-    }
-    inPlace = inPlace && next == order.size();
-    if (!inPlace)
-        restack(order, lockers.empty() ? xcb_window_t{XCB_WINDOW_NONE} : children[ceiling]);
     readEvents();
 }
 

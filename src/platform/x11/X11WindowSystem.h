@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QSocketNotifier;
@@ -60,6 +61,14 @@ private:
         Level level;
         quint64 order; // later is in front within a level
     };
+    // The root's children, bottom to top, as far as the stacking of ours cares.
+    struct Siblings {
+        std::vector<xcb_window_t> windows;
+        std::vector<bool> shownByOthers;
+        // Another client's override-redirect window that is mapped and covers a whole display: a
+        // screen locker, or a picker of screen regions.
+        std::optional<size_t> lowestLocker;
+    };
 
     xcb_window_t nativeWindow(QWindow* window);
     // Our shown overlays in level order, then our own menus and tooltips; bottom to top.
@@ -70,10 +79,7 @@ private:
     // Puts our shown overlays in order at the top, or right below the lowest screen locker; nothing
     // when they are there already.
     void keepOnTop();
-    // Another client's override-redirect window that is mapped and covers a whole display, lowest
-    // first; children are the root's children, bottom to top.
-    std::vector<size_t> lockersAmong(const std::vector<xcb_window_t>& children,
-                                     std::vector<bool>& viewableForeign) const;
+    std::optional<Siblings> siblings() const;
     void restack(const std::vector<xcb_window_t>& bottomToTop, xcb_window_t below);
     void scheduleStackingCheck() const;
     void readEvents() const;

@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/CommandLine.h"
 #include "app/PlatformChoice.h"
 #include "app/SingleInstance.h"
 #include "app/selfcheck/PreviewRenderer.h"
@@ -8,12 +9,10 @@
 #include "platform/Platform.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
 
 #include <memory>
-#include <optional>
 
 using namespace scrivio;
 
@@ -30,57 +29,13 @@ void printPrefs()
     }
 }
 
-struct Options {
-    QCommandLineParser parser;
-    QCommandLineOption help = parser.addHelpOption();
-    QCommandLineOption version = parser.addVersionOption();
-    QCommandLineOption printPrefs{QStringLiteral("print-prefs"),
-                                  QStringLiteral("Print every registered setting and its value.")};
-    QCommandLineOption settings{QStringLiteral("settings"), QStringLiteral("Open the settings window after start-up.")};
-    QCommandLineOption renderPreviews{
-        QStringLiteral("render-previews"),
-        QStringLiteral("Render pictures of the toolbar into PNG files in DIR, then quit."), QStringLiteral("DIR")};
-    QCommandLineOption uiTest{
-        QStringLiteral("ui-test"),
-        QStringLiteral("Check annotation mode and the toolbar on this display, write DIR/report.txt, then quit."),
-        QStringLiteral("DIR")};
-
-    Options()
-    {
-        parser.setApplicationDescription(QStringLiteral("A presenter's toolkit: drawing over the screen and more."));
-        parser.addOption(printPrefs);
-        parser.addOption(settings);
-        parser.addOption(renderPreviews);
-        parser.addOption(uiTest);
-        parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("scrivio:// URLs to handle."),
-                                     QStringLiteral("[url...]"));
-    }
-
-    // Modes that run on their own, without the running instance.
-    bool runsAlone() const
-    {
-        return parser.isSet(help) || parser.isSet(version) || parser.isSet(printPrefs) ||
-               parser.isSet(renderPreviews) || parser.isSet(uiTest);
-    }
-    // Modes that need no display.
-    bool needsNoWindows() const { return parser.isSet(help) || parser.isSet(version) || parser.isSet(printPrefs); }
-};
-
-QStringList argumentsOf(int argc, char* argv[])
-{
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    return arguments;
-}
-
 void setApplicationInfo()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Scrivio"));
     QCoreApplication::setApplicationVersion(QStringLiteral(SCRIVIO_VERSION));
 }
 
-int runWithoutWindows(int argc, char* argv[], Options& options)
+int runWithoutWindows(int argc, char* argv[], CommandLine& options)
 {
     QCoreApplication app(argc, argv);
     setApplicationInfo();
@@ -120,18 +75,12 @@ private:
 
 int main(int argc, char* argv[])
 {
-    Options options;
+    // Run through the launcher, which has handed over to a running instance when there was one.
+    CommandLine options;
     // Qt's own options (-platform, -display…) are not known before Qt takes them out: a command line
     // with them is read again once the application object exists.
-    const bool parsed = options.parser.parse(argumentsOf(argc, argv));
-    if (parsed && options.needsNoWindows())
+    if (options.parser.parse(CommandLine::argumentsOf(argc, argv)) && options.needsNoWindows())
         return runWithoutWindows(argc, argv, options);
-    // A later launch hands over before it makes an application object, which costs tens of
-    // milliseconds and a display connection it would never use.
-    if (parsed && !options.runsAlone()) {
-        if (const std::optional<bool> handed = SingleInstance::handOver(options.parser.positionalArguments()))
-            return *handed ? 0 : 1;
-    }
 
     const PlatformChoice platform = PlatformChoice::forEnvironment(QProcessEnvironment::systemEnvironment());
     if (platform.needsX11) {
@@ -180,7 +129,7 @@ int main(int argc, char* argv[])
     const QStringList urls = options.parser.positionalArguments();
     SingleInstance instance;
     if (!instance.claim()) {
-        // Another Scrivio started while this one was making its application object.
+        // Another Scrivio started meanwhile, or this program was run without the launcher.
         return instance.forward(urls) ? 0 : 1;
     }
 

@@ -51,8 +51,7 @@ void AppDelegate::launched()
             preferencesChanged();
         });
     });
-    m_displayChanges = new DisplayChanges(this);
-    connect(m_displayChanges, &DisplayChanges::changed, this, &AppDelegate::screensChanged);
+    connect(new DisplayChanges(this), &DisplayChanges::changed, this, &AppDelegate::screensChanged);
 
     Log::info(QStringLiteral("launched v") + QCoreApplication::applicationVersion());
     if (m_arguments.contains(QStringLiteral("--settings")))

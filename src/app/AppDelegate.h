@@ -7,7 +7,6 @@
 
 namespace scrivio {
 
-class DisplayChanges;
 class StatusMenu;
 
 // Start-up, and the program's reactions afterwards: URLs, a second launch, settings and display
@@ -31,7 +30,6 @@ private:
 
     QStringList m_arguments;
     std::unique_ptr<StatusMenu> m_statusMenu;
-    DisplayChanges* m_displayChanges = nullptr;
     bool m_preferenceChangeQueued = false;
 };
 

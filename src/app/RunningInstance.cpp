@@ -63,6 +63,22 @@ std::unique_ptr<RunningInstance> RunningInstance::connect(const QString& socketP
     return running;
 }
 
+std::optional<bool> RunningInstance::handOver(const QStringList& urls, const QString& socketPath)
+{
+    const std::unique_ptr<RunningInstance> running = connect(socketPath);
+    if (!running)
+        return std::nullopt;
+    return running->handUrls(urls);
+}
+
+bool RunningInstance::handUrls(const QStringList& urls)
+{
+    if (send(InstanceSocket::message(urls), InstanceSocket::writeTimeout))
+        return true;
+    Log::info(QStringLiteral("single instance: could not hand over to the running instance: ") + m_error);
+    return false;
+}
+
 RunningInstance::~RunningInstance()
 {
     ::close(m_descriptor);

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "app/InstanceSocket.h"
+
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace scrivio {
 
@@ -15,7 +19,14 @@ class RunningInstance {
 public:
     // The instance listening at the path, when one answers within the timeout and runs as this
     // user; null otherwise.
-    static std::unique_ptr<RunningInstance> connect(const QString& socketPath, std::chrono::milliseconds timeout);
+    static std::unique_ptr<RunningInstance> connect(const QString& socketPath,
+                                                    std::chrono::milliseconds timeout = InstanceSocket::connectTimeout);
+    // When an instance answers at the path, hands it the URLs; nullopt when nobody answers.
+    static std::optional<bool> handOver(const QStringList& urls,
+                                        const QString& socketPath = InstanceSocket::defaultPath());
+
+    // Sends the URLs, or a reopen request when there are none; whether the whole message went.
+    bool handUrls(const QStringList& urls);
     ~RunningInstance();
     RunningInstance(const RunningInstance&) = delete;
     RunningInstance& operator=(const RunningInstance&) = delete;

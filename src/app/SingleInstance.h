@@ -5,7 +5,6 @@
 #include <QStringList>
 
 #include <memory>
-#include <optional>
 
 class QLocalServer;
 class QLocalSocket;
@@ -14,29 +13,16 @@ namespace scrivio {
 
 class RunningInstance;
 
-// One Scrivio per user. The first launch serves a local socket that only this user can reach; a
-// later launch hands its URLs over (or, with none, asks the running one to reopen) and exits.
-//
-// Messages are lines of UTF-8: "url <url>" or "reopen", then an empty line. The server drops a
-// connection that sends anything else, too much, or too slowly.
+// One Scrivio per user. The first launch serves a local socket (InstanceSocket) that only this user
+// can reach; a later launch hands its URLs over (or, with none, asks the running one to reopen) and
+// exits. The server drops a connection that sends anything but a message, too much, or too slowly.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    static constexpr int maxUrls = 32;
-    static constexpr qsizetype maxMessageBytes = 64 * 1024;
-
-    // The socket at defaultPath().
+    // The socket at InstanceSocket::defaultPath().
     explicit SingleInstance(QObject* parent = nullptr);
     SingleInstance(QString socketPath, QObject* parent);
     ~SingleInstance() override;
-
-    // "scrivio-<uid>" in $XDG_RUNTIME_DIR, else in the temporary folder.
-    static QString defaultPath();
-
-    // For a launch that has not made its application object yet: when an instance answers at the
-    // path, sends it the URLs (or a reopen) and says whether the whole message went; nullopt when
-    // nobody answers, and the launch goes on to claim().
-    static std::optional<bool> handOver(const QStringList& urls, const QString& socketPath = defaultPath());
 
     QString socketPath() const { return m_path; }
 

@@ -1,4 +1,4 @@
-#include "app/SingleInstance.h"
+#include "app/RunningInstance.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,7 +10,7 @@ int main(int argc, char** argv)
     QStringList urls;
     for (int i = 1; i < argc; ++i)
         urls.append(QString::fromLocal8Bit(argv[i]));
-    const std::optional<bool> handed = scrivio::SingleInstance::handOver(urls);
+    const std::optional<bool> handed = scrivio::RunningInstance::handOver(urls);
     if (!handed)
         return 2;
     return *handed ? 0 : 1;

@@ -1,5 +1,5 @@
 #include "app/CommandLine.h"
-#include "app/SingleInstance.h"
+#include "app/RunningInstance.h"
 
 #include <QByteArray>
 
@@ -11,9 +11,8 @@
 #include <unistd.h>
 
 // The command that users and URL handlers run. When a Scrivio already runs for this user, it hands
-// the URLs over (or asks for a reopen) and exits: that takes only Qt Core and Qt Network, a few
-// milliseconds, where loading the GUI libraries alone takes tens. Otherwise it becomes the program
-// in the same process, which keeps its process id.
+// the URLs over (or asks for a reopen) and exits: that takes only Qt Core, a few milliseconds, where loading the GUI
+// libraries alone takes tens. Otherwise it becomes the program in the same process, which keeps its process id.
 
 namespace {
 
@@ -47,7 +46,7 @@ int main(int argc, char* argv[])
     // Qt's own options (-platform, -display…) are unknown here: such a command line goes to the program.
     if (commandLine.parser.parse(scrivio::CommandLine::argumentsOf(argc, argv)) && !commandLine.runsAlone()) {
         if (const std::optional<bool> handed =
-                scrivio::SingleInstance::handOver(commandLine.parser.positionalArguments()))
+                scrivio::RunningInstance::handOver(commandLine.parser.positionalArguments()))
             return *handed ? 0 : 1;
     }
     const QByteArray program = programPath();

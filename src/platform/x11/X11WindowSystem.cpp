@@ -95,8 +95,10 @@ void X11WindowSystem::addOverlay(QWindow* window, Level level)
         return;
     m_overlays.removeIf([window](const Overlay& o) { return o.window.isNull() || o.window == window; });
     m_overlays.append({window, level, m_nextOrder++});
-    QObject::disconnect(window, &QWindow::visibleChanged, m_watcher.get(), nullptr);
+    // Once for each window: a window that goes while shown counts as hidden.
+    QObject::disconnect(window, nullptr, m_watcher.get(), nullptr);
     QObject::connect(window, &QWindow::visibleChanged, m_watcher.get(), [this] { watchRootWhileShown(); });
+    QObject::connect(window, &QObject::destroyed, m_watcher.get(), [this] { watchRootWhileShown(); });
 
     // A compositor's drop shadow would show around the transparent margins of every overlay.
     const uint32_t noShadow = 0;
@@ -108,7 +110,7 @@ void X11WindowSystem::addOverlay(QWindow* window, Level level)
 void X11WindowSystem::removeOverlay(QWindow* window)
 {
     if (window)
-        QObject::disconnect(window, &QWindow::visibleChanged, m_watcher.get(), nullptr);
+        QObject::disconnect(window, nullptr, m_watcher.get(), nullptr);
     m_overlays.removeIf([window](const Overlay& o) { return o.window.isNull() || o.window == window; });
     watchRootWhileShown();
 }

@@ -25,19 +25,17 @@ public:
     static std::optional<bool> handOver(const QStringList& urls,
                                         const QString& socketPath = InstanceSocket::defaultPath());
 
-    // Sends the URLs, or a reopen request when there are none; whether the whole message went.
-    bool handUrls(const QStringList& urls);
     ~RunningInstance();
     RunningInstance(const RunningInstance&) = delete;
     RunningInstance& operator=(const RunningInstance&) = delete;
 
-    // Writes the whole message within the timeout; false when it could not, with the reason in
-    // error().
-    bool send(QByteArrayView message, std::chrono::milliseconds timeout);
-    QString error() const { return m_error; }
+    // Sends the URLs, or a reopen request when there are none, within the write timeout; whether the
+    // whole message went (the reason is logged when not).
+    bool handUrls(const QStringList& urls);
 
 private:
     explicit RunningInstance(int descriptor) : m_descriptor(descriptor) {}
+    bool send(QByteArrayView message, std::chrono::milliseconds timeout);
 
     int m_descriptor;
     QString m_error;

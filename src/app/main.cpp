@@ -75,7 +75,8 @@ private:
 
 int main(int argc, char* argv[])
 {
-    // Run through the launcher, which has handed over to a running instance when there was one.
+    // Started by the launcher, which has handed over when another instance ran; claim() below finds
+    // one that started meanwhile.
     CommandLine options;
     // Qt's own options (-platform, -display…) are not known before Qt takes them out: a command line
     // with them is read again once the application object exists.

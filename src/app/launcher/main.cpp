@@ -11,8 +11,9 @@
 #include <unistd.h>
 
 // The command that users and URL handlers run. When a Scrivio already runs for this user, it hands
-// the URLs over (or asks for a reopen) and exits: that takes only Qt Core, a few milliseconds, where loading the GUI
-// libraries alone takes tens. Otherwise it becomes the program in the same process, which keeps its process id.
+// the URLs over (or asks for a reopen) and exits: that takes only Qt Core, a few milliseconds, where
+// loading the GUI libraries alone takes tens. Otherwise it becomes the program in the same process,
+// which keeps its process id.
 
 namespace {
 

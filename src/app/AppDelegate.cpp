@@ -12,12 +12,11 @@
 #include "ui/annotate/CheatSheet.h"
 #include "ui/cursor/CursorOverlayController.h"
 #include "ui/hotkeys/HotKeyCenter.h"
+#include "ui/overlay/DisplayChanges.h"
 #include "ui/toast/Toast.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 
 namespace scrivio {
@@ -54,7 +53,7 @@ void AppDelegate::launched()
             preferencesChanged();
         });
     });
-    watchScreens();
+    connect(new DisplayChanges(this), &DisplayChanges::changed, this, &AppDelegate::screensChanged);
     if (Prefs::boolFor(Pref::highlightAtLaunch)) {
         CursorOverlayController::shared().setHighlightOn(true);
         Toast::show(QStringLiteral("Cursor highlighted"), QStringLiteral("circle.circle"), 1.4);
@@ -70,20 +69,6 @@ void AppDelegate::preferencesChanged()
     if (m_statusMenu)
         m_statusMenu->updateVisibility();
     CursorOverlayController::shared().refreshStyle();
-}
-
-void AppDelegate::watchScreens()
-{
-    auto watch = [this](QScreen* screen) {
-        connect(screen, &QScreen::geometryChanged, this, &AppDelegate::screensChanged);
-    };
-    for (QScreen* screen : QGuiApplication::screens())
-        watch(screen);
-    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this, watch](QScreen* screen) {
-        watch(screen);
-        screensChanged();
-    });
-    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &AppDelegate::screensChanged);
 }
 
 void AppDelegate::screensChanged()

@@ -30,7 +30,6 @@ private:
     void screensChanged();
     void openSettings();
     void checkForUpdates();
-    void watchScreens();
 
     QStringList m_arguments;
     std::unique_ptr<StatusMenu> m_statusMenu;

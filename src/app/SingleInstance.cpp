@@ -1,11 +1,10 @@
 #include "app/SingleInstance.h"
 
+#include "app/InstanceSocket.h"
+#include "app/RunningInstance.h"
 #include "core/Log.h"
 #include "core/shell/UrlAction.h"
 
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -24,14 +23,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kConnectTimeoutMs = 1000;
 constexpr int kLockTimeoutMs = 2000;
-constexpr auto kWriteTimeout = 2s;
 constexpr auto kReadTimeout = 2s;
-constexpr QByteArrayView kUrlPrefix = "url ";
-constexpr QByteArrayView kReopen = "reopen";
 // UTF-8 takes at most three bytes per UTF-16 unit.
-constexpr qsizetype kMaxLineBytes = kUrlPrefix.size() + 3 * maxUrlLength;
+constexpr qsizetype kMaxLineBytes = InstanceSocket::urlLine.size() + 3 * maxUrlLength;
 
 void logLine(const QString& message)
 {
@@ -45,51 +40,6 @@ bool peerIsThisUser(qintptr descriptor)
     if (descriptor < 0 || getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
         return false;
     return credentials.uid == getuid();
-}
-
-// Line breaks would end the line early; percent-encoded, control characters stay part of the URL.
-QString withControlsEncoded(const QString& url)
-{
-    static constexpr char hex[] = "0123456789ABCDEF";
-    QString out;
-    out.reserve(url.size());
-    for (const QChar c : url) {
-        const char16_t code = c.unicode();
-        if (code < 0x20 || code == 0x7f) {
-            out += u'%';
-            out += QLatin1Char(hex[code >> 4]);
-            out += QLatin1Char(hex[code & 0xf]);
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-QByteArray encodeMessage(const QStringList& urls)
-{
-    QByteArray message;
-    int count = 0;
-    for (const QString& url : urls) {
-        const QString text = withControlsEncoded(url);
-        if (text.size() > maxUrlLength) {
-            Log::info(QStringLiteral("ignored url: too long (%1 characters)").arg(text.size()));
-            continue;
-        }
-        const QByteArray bytes = text.toUtf8();
-        // Room is kept for the empty line that ends the message.
-        if (count == SingleInstance::maxUrls ||
-            message.size() + kUrlPrefix.size() + bytes.size() + 2 > SingleInstance::maxMessageBytes) {
-            logLine(QStringLiteral("forwarding only the first %1 urls").arg(count));
-            break;
-        }
-        message.append(kUrlPrefix).append(bytes).append('\n');
-        ++count;
-    }
-    if (urls.isEmpty())
-        message.append(kReopen).append('\n');
-    message.append('\n');
-    return message;
 }
 
 // One incoming message, read as its bytes arrive.
@@ -107,8 +57,8 @@ public:
         if (m_state != State::reading)
             return m_state;
         m_received += bytes.size();
-        if (m_received > SingleInstance::maxMessageBytes)
-            return abandon(QStringLiteral("more than %1 bytes").arg(SingleInstance::maxMessageBytes));
+        if (m_received > InstanceSocket::maxMessageBytes)
+            return abandon(QStringLiteral("more than %1 bytes").arg(InstanceSocket::maxMessageBytes));
         m_pending.append(bytes);
         qsizetype start = 0;
         for (qsizetype end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n', start)) {
@@ -149,16 +99,16 @@ private:
             abandon(QStringLiteral("control characters"));
             return false;
         }
-        if (line == kReopen) {
+        if (line == InstanceSocket::reopenLine) {
             m_reopen = true;
             return true;
         }
-        if (!line.startsWith(kUrlPrefix)) {
+        if (!line.startsWith(InstanceSocket::urlLine)) {
             abandon(QStringLiteral("an unknown line"));
             return false;
         }
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString url = decoder.decode(line.sliced(kUrlPrefix.size()));
+        const QString url = decoder.decode(line.sliced(InstanceSocket::urlLine.size()));
         if (decoder.hasError()) {
             abandon(QStringLiteral("invalid UTF-8"));
             return false;
@@ -167,8 +117,8 @@ private:
             abandon(QStringLiteral("a url too long"));
             return false;
         }
-        if (m_urls.size() == SingleInstance::maxUrls) {
-            abandon(QStringLiteral("more than %1 urls").arg(SingleInstance::maxUrls));
+        if (m_urls.size() == InstanceSocket::maxUrls) {
+            abandon(QStringLiteral("more than %1 urls").arg(InstanceSocket::maxUrls));
             return false;
         }
         m_urls.append(url);
@@ -185,19 +135,11 @@ private:
 
 } // namespace
 
-SingleInstance::SingleInstance(QObject* parent) : SingleInstance(defaultPath(), parent) {}
+SingleInstance::SingleInstance(QObject* parent) : SingleInstance(InstanceSocket::defaultPath(), parent) {}
 
 SingleInstance::SingleInstance(QString socketPath, QObject* parent) : QObject(parent), m_path(std::move(socketPath)) {}
 
 SingleInstance::~SingleInstance() = default;
-
-QString SingleInstance::defaultPath()
-{
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QDir::isAbsolutePath(folder) || !QFileInfo(folder).isDir())
-        folder = QDir::tempPath();
-    return folder + QStringLiteral("/scrivio-") + QString::number(getuid());
-}
 
 bool SingleInstance::claim()
 {
@@ -214,16 +156,8 @@ bool SingleInstance::claim()
 
 bool SingleInstance::connectToRunning()
 {
-    auto socket = std::make_unique<QLocalSocket>(this);
-    socket->connectToServer(m_path);
-    if (!socket->waitForConnected(kConnectTimeoutMs))
-        return false;
-    if (!peerIsThisUser(socket->socketDescriptor())) {
-        logLine(m_path + QStringLiteral(" is served by another user; ignoring it"));
-        return false;
-    }
-    m_running = socket.release();
-    return true;
+    m_running = RunningInstance::connect(m_path);
+    return m_running != nullptr;
 }
 
 bool SingleInstance::listen()
@@ -249,17 +183,8 @@ bool SingleInstance::forward(const QStringList& urls)
         logLine(QStringLiteral("no running instance to forward to"));
         return false;
     }
-    m_running->write(encodeMessage(urls));
-    const QDeadlineTimer deadline(kWriteTimeout);
-    while (m_running->bytesToWrite() > 0 &&
-           m_running->waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
-    }
-    const bool written = m_running->bytesToWrite() == 0 && m_running->state() == QLocalSocket::ConnectedState;
-    if (!written)
-        logLine(QStringLiteral("could not hand over to the running instance: ") + m_running->errorString());
-    m_running->disconnectFromServer();
-    delete m_running;
-    m_running = nullptr;
+    const bool written = m_running->handUrls(urls);
+    m_running.reset();
     return written;
 }
 

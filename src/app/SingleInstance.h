@@ -4,29 +4,26 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QLocalServer;
 class QLocalSocket;
 
 namespace scrivio {
 
-// One Scrivio per user. The first launch serves a local socket that only this user can reach; a
-// later launch hands its URLs over (or, with none, asks the running one to reopen) and exits.
-//
-// Messages are lines of UTF-8: "url <url>" or "reopen", then an empty line. The server drops a
-// connection that sends anything else, too much, or too slowly.
+class RunningInstance;
+
+// One Scrivio per user. The first launch serves a local socket (InstanceSocket) that only this user
+// can reach; a later launch hands its URLs over (or, with none, asks the running one to reopen) and
+// exits. The server drops a connection that sends anything but a message, too much, or too slowly.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    static constexpr int maxUrls = 32;
-    static constexpr qsizetype maxMessageBytes = 64 * 1024;
-
-    // The socket at defaultPath().
+    // The socket at InstanceSocket::defaultPath().
     explicit SingleInstance(QObject* parent = nullptr);
     SingleInstance(QString socketPath, QObject* parent);
     ~SingleInstance() override;
 
-    // "scrivio-<uid>" in $XDG_RUNTIME_DIR, else in the temporary folder.
-    static QString defaultPath();
     QString socketPath() const { return m_path; }
 
     // True when this process is the first one: it now serves the socket (or runs alone when it
@@ -48,7 +45,7 @@ private:
 
     QString m_path;
     QLocalServer* m_server = nullptr;
-    QLocalSocket* m_running = nullptr;
+    std::unique_ptr<RunningInstance> m_running;
 };
 
 } // namespace scrivio

@@ -26,7 +26,6 @@ QIcon trayIcon()
     QIcon icon;
     for (const double dpr : {1.0, 2.0})
         icon.addPixmap(QPixmap::fromImage(StatusIcon::make(dpr)));
-    icon.setIsMask(true);
     return icon;
 }
 

@@ -1,14 +1,19 @@
 #include "app/AppDelegate.h"
 #include "app/QuitOnSignal.h"
+#include "app/CommandLine.h"
+#include "app/PlatformChoice.h"
 #include "app/SingleInstance.h"
 #include "app/selfcheck/PreviewRenderer.h"
 #include "app/selfcheck/SelfCheck.h"
 #include "core/Log.h"
 #include "core/settings/Prefs.h"
+#include "platform/Platform.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QTextStream>
+
+#include <memory>
 
 using namespace scrivio;
 
@@ -25,64 +30,108 @@ void printPrefs()
     }
 }
 
+void setApplicationInfo()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Scrivio"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(SCRIVIO_VERSION));
+}
+
+int runWithoutWindows(int argc, char* argv[], CommandLine& options)
+{
+    QCoreApplication app(argc, argv);
+    setApplicationInfo();
+    options.parser.process(app); // help and version end the program here
+    Prefs::registerDefaults();
+    printPrefs();
+    return 0;
+}
+
+// Qt reads its platform from the environment while the application object is made; programs started
+// later from here (a browser, a file manager) get the environment the user gave.
+class PlatformOverride {
+public:
+    explicit PlatformOverride(const QString& platform) : m_saved(qEnvironmentVariableIsSet(kVariable))
+    {
+        if (m_saved)
+            m_previous = qgetenv(kVariable);
+        qputenv(kVariable, platform.toLocal8Bit());
+    }
+    ~PlatformOverride()
+    {
+        if (m_saved)
+            qputenv(kVariable, m_previous);
+        else
+            qunsetenv(kVariable);
+    }
+    PlatformOverride(const PlatformOverride&) = delete;
+    PlatformOverride& operator=(const PlatformOverride&) = delete;
+
+private:
+    static constexpr const char* kVariable = "QT_QPA_PLATFORM";
+    bool m_saved;
+    QByteArray m_previous;
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Scrivio"));
-    QApplication::setApplicationVersion(QStringLiteral(SCRIVIO_VERSION));
+    // Started by the launcher, which has handed over when another instance ran; claim() below finds
+    // one that started meanwhile.
+    CommandLine options;
+    // Qt's own options (-platform, -display…) are not known before Qt takes them out: a command line
+    // with them is read again once the application object exists.
+    if (options.parser.parse(CommandLine::argumentsOf(argc, argv)) && options.needsNoWindows())
+        return runWithoutWindows(argc, argv, options);
+
+    const PlatformChoice platform = PlatformChoice::forEnvironment(QProcessEnvironment::systemEnvironment());
+    if (platform.needsX11) {
+        if (const QString problem = Platform::x11Unreachable(); !problem.isEmpty()) {
+            QTextStream(stderr) << "scrivio: cannot start: " << problem
+                                << ". Scrivio needs an X11 display: an X11 session, or XWayland on a Wayland "
+                                   "session.\n";
+            return 1;
+        }
+    }
+    std::unique_ptr<QApplication> made;
+    {
+        const PlatformOverride qtPlatform(platform.qtPlatform);
+        made = std::make_unique<QApplication>(argc, argv);
+    }
+    QApplication& app = *made;
+    setApplicationInfo();
     QApplication::setQuitOnLastWindowClosed(false);
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("A presenter's toolkit: drawing over the screen and more."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption printPrefsOption(QStringLiteral("print-prefs"),
-                                              QStringLiteral("Print every registered setting and its value."));
-    const QCommandLineOption settingsOption(QStringLiteral("settings"),
-                                            QStringLiteral("Open the settings window after start-up."));
-    const QCommandLineOption renderPreviewsOption(
-        QStringLiteral("render-previews"),
-        QStringLiteral("Render pictures of the toolbar into PNG files in DIR, then quit."), QStringLiteral("DIR"));
-    parser.addOption(printPrefsOption);
-    parser.addOption(settingsOption);
-    parser.addOption(renderPreviewsOption);
-    const QCommandLineOption uiTestOption(
-        QStringLiteral("ui-test"),
-        QStringLiteral("Check annotation mode and the toolbar on this display, write DIR/report.txt, then quit."),
-        QStringLiteral("DIR"));
-    parser.addOption(uiTestOption);
-    parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("scrivio:// URLs to handle."),
-                                 QStringLiteral("[url...]"));
-    parser.process(app);
-
-    if (parser.isSet(printPrefsOption)) {
+    options.parser.process(app); // help, version and mistakes end the program here
+    if (options.parser.isSet(options.printPrefs)) {
         Prefs::registerDefaults();
         printPrefs();
         return 0;
     }
-    if (parser.isSet(renderPreviewsOption)) {
+    if (!platform.note.isEmpty())
+        Log::info(platform.note);
+
+    if (options.parser.isSet(options.renderPreviews)) {
         Prefs::registerDefaults();
-        const PreviewRenderer::Result rendered = PreviewRenderer::renderToolbar(parser.value(renderPreviewsOption));
+        const PreviewRenderer::Result rendered =
+            PreviewRenderer::renderToolbar(options.parser.value(options.renderPreviews));
         if (!rendered.error.isEmpty()) {
             QTextStream(stderr) << "scrivio: " << rendered.error << '\n';
             return 1;
         }
         return 0;
     }
-    if (parser.isSet(uiTestOption)) {
+    if (options.parser.isSet(options.uiTest)) {
         Prefs::registerDefaults();
-        SelfCheck check(parser.value(uiTestOption));
+        SelfCheck check(options.parser.value(options.uiTest));
         const int status = check.run();
         QTextStream(stdout) << "report: " << check.reportPath() << '\n';
         return status;
     }
 
-    const QStringList urls = parser.positionalArguments();
+    const QStringList urls = options.parser.positionalArguments();
     SingleInstance instance;
     if (!instance.claim()) {
-        // Another Scrivio runs for this user: hand it the URLs (or the reopen) and leave.
+        // Another Scrivio started meanwhile, or this program was run without the launcher.
         return instance.forward(urls) ? 0 : 1;
     }
 
@@ -92,7 +141,7 @@ int main(int argc, char* argv[])
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::reopen);
     delegate.launched();
     delegate.handleUrls(urls);
-    const int status = QApplication::exec();
+    const int status = app.exec();
     Prefs::flush();
     return status;
 }

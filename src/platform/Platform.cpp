@@ -29,12 +29,38 @@ void dropAtExit()
 
 std::unique_ptr<Platform> makePlatform()
 {
-    if (QGuiApplication::platformName() == u"xcb" && qEnvironmentVariable("SCRIVIO_PLATFORM") != u"fake")
+    const QString qtPlatform = QGuiApplication::platformName();
+    switch (Platform::kindFor(qtPlatform, qEnvironmentVariable("SCRIVIO_PLATFORM"))) {
+    case Platform::Kind::x11:
         return std::make_unique<X11Platform>();
-    return std::make_unique<FakePlatform>();
+    case Platform::Kind::fake:
+        return std::make_unique<FakePlatform>();
+    case Platform::Kind::unsupported:
+        break;
+    }
+    // Shortcuts would never fire and captures would come back black while everything reported success.
+    qFatal("scrivio: no window-system services for the Qt platform \"%s\"; Scrivio runs on xcb",
+           qPrintable(qtPlatform));
 }
 
 } // namespace
+
+Platform::Kind Platform::kindFor(QStringView qtPlatform, QStringView requested)
+{
+    if (requested == u"fake")
+        return Kind::fake;
+    const QStringView name = qtPlatform.left(qtPlatform.indexOf(u':'));
+    if (name == u"xcb")
+        return Kind::x11;
+    if (name == u"offscreen")
+        return Kind::fake;
+    return Kind::unsupported;
+}
+
+QString Platform::x11Unreachable()
+{
+    return X11Platform::unreachable();
+}
 
 Platform& Platform::instance()
 {

@@ -8,16 +8,18 @@
 #include "platform/WindowSystem.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <memory>
 
 namespace scrivio {
 
 // The services the window system provides. One instance for the process: the X11 one when Qt runs
-// on xcb, otherwise (offscreen tests, other systems for now) the fake. SCRIVIO_PLATFORM=fake forces
-// the fake.
+// on xcb, the fake on Qt's offscreen platform (the headless tests) or when SCRIVIO_PLATFORM=fake
+// asks for it. No other Qt platform is served: the program starts Qt on xcb.
 class Platform {
 public:
+    enum class Kind { x11, fake, unsupported };
     virtual ~Platform() = default;
     virtual QString name() const = 0;
     virtual WindowSystem& windows() = 0;
@@ -29,6 +31,13 @@ public:
     // Screen captures that leave chosen windows out while something holds them.
     virtual ScreenGrabber& capture() = 0;
 
+    // Which services serve a Qt platform (its name, with or without ":options"), given the value of
+    // SCRIVIO_PLATFORM.
+    static Kind kindFor(QStringView qtPlatform, QStringView requested);
+    // Why the X server named by DISPLAY cannot be reached, in words for the user; empty when it can.
+    static QString x11Unreachable();
+
+    // Made on first use for the running Qt platform; an unsupported one ends the program.
     static Platform& instance();
     // Replaces the instance (tests); the previous one is destroyed.
     static void setInstance(std::unique_ptr<Platform> platform);

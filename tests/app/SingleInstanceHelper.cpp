@@ -1,14 +1,17 @@
-#include "app/SingleInstance.h"
+#include "app/RunningInstance.h"
 
-#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
 
-// A later launch, as the program does it: exits 0 after handing its arguments over, 1 when that
-// failed, and 2 when nobody was running and it claimed the socket itself.
+// A later launch, as the program makes it before it has an application object: exits 0 after
+// handing its arguments over, 1 when that failed, and 2 when nobody was running.
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    scrivio::SingleInstance instance;
-    if (instance.claim())
+    QStringList urls;
+    for (int i = 1; i < argc; ++i)
+        urls.append(QString::fromLocal8Bit(argv[i]));
+    const std::optional<bool> handed = scrivio::RunningInstance::handOver(urls);
+    if (!handed)
         return 2;
-    return instance.forward(QCoreApplication::arguments().mid(1)) ? 0 : 1;
+    return *handed ? 0 : 1;
 }

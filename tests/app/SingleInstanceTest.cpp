@@ -1,5 +1,7 @@
 #include "app/SingleInstance.h"
 
+#include "app/InstanceSocket.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -94,7 +96,7 @@ TEST_F(SingleInstanceTest, FirstClaimServesOnlyThisUserAndLaterLaunchesForwardIn
     ASSERT_TRUE(second.forward(many));
     ASSERT_TRUE(QTest::qWaitFor([&] { return urls.size() == 3; }, 3000));
     const QStringList received = urls.at(2).first().toStringList();
-    ASSERT_EQ(received.size(), SingleInstance::maxUrls);
+    ASSERT_EQ(received.size(), InstanceSocket::maxUrls);
     EXPECT_EQ(received.first(), QStringLiteral("scrivio://a%0Ab"));
     EXPECT_EQ(received.last(), QStringLiteral("scrivio://u31"));
     EXPECT_EQ(reopen.size(), 1);
@@ -102,7 +104,7 @@ TEST_F(SingleInstanceTest, FirstClaimServesOnlyThisUserAndLaterLaunchesForwardIn
 
 TEST_F(SingleInstanceTest, StaleFilesAtTheSocketPathDoNotBlockTheNextClaim)
 {
-    const QString path = SingleInstance::defaultPath();
+    const QString path = InstanceSocket::defaultPath();
 
     // What a crashed instance leaves behind: a socket file nobody listens on.
     const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -140,7 +142,7 @@ TEST_F(SingleInstanceTest, JunkIsDroppedAndTheServerKeepsWorking)
     QSignalSpy reopen(&server, &SingleInstance::reopenRequested);
 
     QByteArray tooMany;
-    for (int i = 0; i <= SingleInstance::maxUrls; ++i)
+    for (int i = 0; i <= InstanceSocket::maxUrls; ++i)
         tooMany += "url scrivio://timer\n";
     const QByteArray junk[] = {
         QByteArray("\x00\xff\x13\x37\x80garbage\n\n", 14),

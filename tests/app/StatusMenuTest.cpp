@@ -10,6 +10,9 @@
 #include <QAction>
 #include <QMenu>
 #include <QTest>
+#include <QPainter>
+
+#include <cmath>
 
 namespace scrivio {
 namespace {
@@ -102,15 +105,64 @@ TEST_F(StatusMenuTest, AnnotationShortcutsOpensAndClosesTheCheatSheet)
     EXPECT_TRUE(QTest::qWaitFor([] { return !CheatSheet::isOpen(); })) << "a second choice closes it";
 }
 
-TEST(StatusIconTest, DotAndPointerWithAGapBetween)
+double luminanceOf(QRgb c)
+{
+    return (0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c)) / 255;
+}
+
+TEST(StatusIconTest, DotAndPointerWithADarkCutBetween)
 {
     const QImage icon = StatusIcon::make(2);
     ASSERT_EQ(icon.size(), QSize(36, 36));
-    auto alphaAt = [&](double x, double y) { return qAlpha(icon.pixel(int(x * 2), int(y * 2))); };
-    EXPECT_EQ(alphaAt(4, 4), 255) << "the dot";
-    EXPECT_EQ(alphaAt(10.8, 16), 255) << "the pointer's tail";
-    EXPECT_EQ(alphaAt(17, 2), 0);
-    EXPECT_EQ(alphaAt(6.8, 10), 0) << "the cut between dot and pointer";
+    enum class Looks { light, dark, clear };
+    // In icon points; the glyph is drawn at 0.9 of its size about the icon's centre.
+    const struct {
+        QPointF at;
+        Looks looks;
+        const char* what;
+    } cases[] = {
+        {{5.6, 3.8}, Looks::light, "the dot"},
+        {{11.7, 14.6}, Looks::light, "the pointer's tail"},
+        {{8.1, 9.2}, Looks::dark, "the cut between dot and pointer"},
+        {{17, 1}, Looks::clear, "a corner away from both"},
+    };
+    for (const auto& c : cases) {
+        const QRgb pixel = icon.pixel(int(c.at.x() * 2), int(c.at.y() * 2));
+        switch (c.looks) {
+        case Looks::light:
+            EXPECT_TRUE(qAlpha(pixel) == 255 && luminanceOf(pixel) > 0.9) << c.what;
+            break;
+        case Looks::dark:
+            EXPECT_TRUE(qAlpha(pixel) == 255 && luminanceOf(pixel) < 0.2) << c.what;
+            break;
+        case Looks::clear:
+            EXPECT_EQ(qAlpha(pixel), 0) << c.what;
+            break;
+        }
+    }
+}
+
+TEST(StatusIconTest, ReadsOnLightAndDarkPanels)
+{
+    const QImage icon = StatusIcon::make(1).convertToFormat(QImage::Format_ARGB32);
+    int covered = 0;
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x)
+            covered += qAlpha(icon.pixel(x, y)) == 255;
+    ASSERT_GT(covered, 100);
+
+    for (const QColor panel : {QColor(0xFF, 0xFF, 0xFF), QColor(0xF6, 0xF5, 0xF4), QColor(0x80, 0x80, 0x80),
+                               QColor(0x2D, 0x2D, 0x2D), QColor(0, 0, 0)}) {
+        QImage shown(icon.size(), QImage::Format_RGB32);
+        shown.fill(panel);
+        QPainter(&shown).drawImage(0, 0, icon);
+        const double background = luminanceOf(panel.rgb());
+        int standingOut = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                standingOut += std::abs(luminanceOf(shown.pixel(x, y)) - background) >= 0.45;
+        EXPECT_GE(standingOut, covered / 4) << "on a panel of " << panel.name().toStdString();
+    }
 }
 
 } // namespace

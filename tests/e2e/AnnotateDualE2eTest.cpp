@@ -48,18 +48,41 @@ struct RightMonitorRestorer {
     }
 };
 
-void startAnnotating(App& app)
+void startAnnotating(App& app, const QList<QRect>& monitors = {kLeft, kRight})
 {
     ASSERT_TRUE(app.start());
     ASSERT_TRUE(app.waitForLog(QStringLiteral("launched v")));
     typeKeys(QStringLiteral("ctrl+alt+a"));
     ASSERT_TRUE(app.waitForLog(QStringLiteral("action annotate")));
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return showsCanvasesOn(app, {kLeft, kRight});
-        },
-        5s))
+    ASSERT_TRUE(waitUntil([&] { return showsCanvasesOn(app, monitors); }, 5s))
         << "one canvas window covering each monitor";
+}
+
+// The monitor on the right, replaced: the X server changes no monitor in place.
+bool setRightMonitor(const QString& geometry, bool primary)
+{
+    return xrandr({QStringLiteral("--delmonitor"), QStringLiteral("RIGHT")}) &&
+           xrandr({QStringLiteral("--setmonitor"), primary ? QStringLiteral("*RIGHT") : QStringLiteral("RIGHT"),
+                   geometry, QStringLiteral("none")});
+}
+
+// Puts the right-hand monitor back as the session made it, whatever a test did to it.
+struct MonitorsRestorer {
+    ~MonitorsRestorer()
+    {
+        const QByteArray monitors = commandOutput(QStringLiteral("xrandr"), {QStringLiteral("--listmonitors")});
+        if (!monitors.contains(" RIGHT 1920/508x1080/286+1920+0"))
+            setRightMonitor(QStringLiteral("1920/508x1080/286+1920+0"), false);
+    }
+};
+
+std::optional<QRect> toolbarOf(const App& app)
+{
+    return visibleWindowNamed(app.pid(), QStringLiteral("Scrivio toolbar"));
+}
+std::optional<QRect> pillOf(const App& app)
+{
+    return visibleWindowNamed(app.pid(), QStringLiteral("Scrivio toolbar pill"));
 }
 
 TEST(AnnotateDualE2eTest, DrawsUndoesAndRedoesOnTheMonitorDrawnOn)
@@ -148,6 +171,65 @@ TEST(AnnotateDualE2eTest, KeptDrawingsComeBackAndTheRemainingMonitorKeepsThemAcr
     typeKeys(QStringLiteral("p"));
     dragPointer({2300, 600}, {2500, 600});
     EXPECT_TRUE(waitForPixel({2400, 600}, kRed)) << "the monitor that came back takes drawings";
+}
+
+TEST(AnnotateDualE2eTest, ToolbarLeavesAMonitorThatGoesAwayOnceForTheWholeChange)
+{
+    RightMonitorRestorer restorer;
+    movePointer({2500, 300});
+    App app;
+    ASSERT_NO_FATAL_FAILURE(startAnnotating(app));
+    ASSERT_TRUE(waitUntil([&] { return toolbarOf(app) && kRight.contains(*toolbarOf(app)); }))
+        << "the bar starts on the monitor under the pointer";
+    // Away from the bar it folds into the pill, which must come along too.
+    movePointer({400, 300});
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("toolbar pill collapsed")));
+    ASSERT_TRUE(waitUntil([&] { return pillOf(app).has_value(); }));
+
+    const int changes = timesLogged(app, QStringLiteral("displays changed"));
+    ASSERT_TRUE(xrandr({QStringLiteral("--delmonitor"), QStringLiteral("RIGHT")}));
+    EXPECT_TRUE(waitUntil([&] { return toolbarOf(app) && kLeft.contains(*toolbarOf(app)); }, 5s))
+        << "the bar went to the monitor that is left";
+    EXPECT_TRUE(waitUntil([&] { return pillOf(app) && kLeft.contains(*pillOf(app)); })) << "and the pill with it";
+    const QRect bar = *toolbarOf(app);
+    EXPECT_LE(std::abs(bar.center().x() - kLeft.center().x()), 1) << "at its default place";
+    // Whatever the X server still had to say about the change came before a later launch's URL.
+    EXPECT_EQ(app.runAgain({QStringLiteral("scrivio://after-the-change")}), 0);
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("unknown url action: after-the-change")));
+    EXPECT_EQ(timesLogged(app, QStringLiteral("displays changed")), changes + 1)
+        << "one rebuild for the one change of the monitors";
+}
+
+TEST(AnnotateDualE2eTest, ToolbarStaysPutAndItsPillBesideItWhenThePrimaryMonitorChanges)
+{
+    MonitorsRestorer restorer;
+    // Monitors of different heights: the origin of y-up coordinates, the primary monitor's
+    // bottom-left corner, then moves when the primary changes.
+    const QRect shortRight(1920, 0, 1920, 720);
+    ASSERT_TRUE(setRightMonitor(QStringLiteral("1920/508x720/286+1920+0"), false));
+    movePointer({400, 300});
+    App app;
+    ASSERT_NO_FATAL_FAILURE(startAnnotating(app, {kLeft, shortRight}));
+    ASSERT_TRUE(waitUntil([&] { return toolbarOf(app) && kLeft.contains(*toolbarOf(app)); }));
+    const QRect bar = *toolbarOf(app);
+    // On the bar, the pointer keeps it open.
+    movePointer(bar.center());
+
+    const int changes = timesLogged(app, QStringLiteral("displays changed"));
+    ASSERT_TRUE(setRightMonitor(QStringLiteral("1920/508x720/286+1920+0"), true));
+    ASSERT_TRUE(waitUntil([&] { return timesLogged(app, QStringLiteral("displays changed")) > changes; }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return showsCanvasesOn(app, {kLeft, shortRight}); }, 5s));
+    EXPECT_TRUE(waitUntil([&] { return toolbarOf(app) == bar; })) << "the bar stays where it was";
+
+    // Folding it places the pill from where the bar is: centred on it, against its bottom edge.
+    movePointer({400, 300});
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("toolbar pill collapsed"), 5s));
+    std::optional<QRect> pill;
+    EXPECT_TRUE(waitUntil([&] {
+        pill = pillOf(app);
+        return pill && std::abs(pill->center().x() - bar.center().x()) <= 1 && pill->bottom() == bar.bottom();
+    })) << (pill ? pill->y() : -1)
+        << "+" << (pill ? pill->height() : -1) << ", bar " << bar.y() << "+" << bar.height();
 }
 
 } // namespace

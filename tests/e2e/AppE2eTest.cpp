@@ -50,6 +50,69 @@ TEST(AppE2eTest, SettingsWrittenJustBeforeSigtermAreKept)
     EXPECT_EQ(settings.value(QStringLiteral("annotateLineWeight")).toDouble(), 7);
 }
 
+TEST(AppE2eTest, ALaterLaunchHandsOverWithoutTouchingTheDisplay)
+{
+    App app;
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("launched v")));
+
+    // It hands over before it would make an application object, which needs a display.
+    QProcessEnvironment noDisplay = app.environment();
+    noDisplay.remove(QStringLiteral("DISPLAY"));
+    const Finished later = runProgram({QStringLiteral("scrivio://from-afar")}, noDisplay);
+    EXPECT_EQ(later.exitCode, 0) << later.standardError.toStdString();
+    EXPECT_TRUE(app.waitForLog(QStringLiteral("unknown url action: from-afar")));
+    EXPECT_TRUE(app.isRunning());
+}
+
+TEST(AppE2eTest, WithoutAnXServerSaysWhatIsMissingAndFails)
+{
+    const struct {
+        const char* display;        // null: unset
+        const char* waylandDisplay; // null: unset
+        const char* said;
+    } cases[] = {
+        {nullptr, nullptr, "DISPLAY is not set"},
+        {nullptr, "wayland-scrivio-e2e", "XWayland"},
+        {":4711", nullptr, "no X server answers at DISPLAY=:4711"},
+        {"no display", nullptr, "DISPLAY=no display does not name a display"},
+    };
+    App app;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        QProcessEnvironment environment = app.environment();
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        if (c.display)
+            environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.display));
+        if (c.waylandDisplay)
+            environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QString::fromLatin1(c.waylandDisplay));
+        const Finished run = runProgram({}, environment);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.standardError.contains(c.said)) << run.standardError.toStdString();
+    }
+}
+
+TEST(AppE2eTest, OnAWaylandSessionRunsThroughXWaylandAndItsShortcutsFire)
+{
+    App app;
+    QProcessEnvironment wayland = app.environment();
+    wayland.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    wayland.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-scrivio-e2e"));
+    wayland.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    app.setEnvironment(wayland);
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("launched v"))) << app.log().join(u'\n').toStdString();
+    EXPECT_TRUE(app.hasLogged(QStringLiteral("Wayland session: running on xcb through XWayland")));
+
+    typeKeys(QStringLiteral("ctrl+alt+a"));
+    EXPECT_TRUE(app.waitForLog(QStringLiteral("action annotate"))) << "the shortcut was grabbed on the X server";
+    EXPECT_TRUE(waitUntil([&] { return !visibleWindowsOf(app.pid(), QStringLiteral("Scrivio canvas")).isEmpty(); }))
+        << "and the canvas shows on it";
+    typeKeys(QStringLiteral("ctrl+alt+a"));
+    EXPECT_TRUE(waitUntil([&] { return visibleWindowsOf(app.pid(), QStringLiteral("Scrivio canvas")).isEmpty(); }));
+}
+
 TEST(AppE2eTest, GlobalShortcutReachesUsAndNotTheFocusedWindow)
 {
     App app;

@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 #include <xcb/composite.h>
 #include <xcb/xcb.h>
@@ -47,6 +48,12 @@ App::App(QStringList arguments) : m_arguments(std::move(arguments))
 App::~App()
 {
     stop();
+}
+
+void App::setEnvironment(const QProcessEnvironment& environment)
+{
+    m_environment = environment;
+    m_process.setProcessEnvironment(m_environment);
 }
 
 bool App::start()
@@ -107,15 +114,25 @@ bool App::waitForLog(const QString& text, std::chrono::milliseconds timeout)
 
 int App::runAgain(const QStringList& arguments, std::chrono::milliseconds timeout)
 {
-    QProcess second;
-    second.setProcessEnvironment(m_environment);
-    second.start(programPath(), arguments);
-    if (!second.waitForFinished(static_cast<int>(timeout.count()))) {
-        second.kill();
-        second.waitForFinished(1000);
-        return -1;
+    return runProgram(arguments, m_environment, timeout).exitCode;
+}
+
+Finished runProgram(const QStringList& arguments, const QProcessEnvironment& environment,
+                    std::chrono::milliseconds timeout)
+{
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.start(programPath(), arguments);
+    Finished finished;
+    if (!run.waitForFinished(static_cast<int>(timeout.count()))) {
+        run.kill();
+        run.waitForFinished(1000);
+        return finished;
     }
-    return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+    finished.standardError = run.readAllStandardError();
+    if (run.exitStatus() == QProcess::NormalExit)
+        finished.exitCode = run.exitCode();
+    return finished;
 }
 
 bool xdotool(const QStringList& arguments)
@@ -353,6 +370,123 @@ bool desktopIsRedirected()
     xcb_destroy_window(c, window);
     free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     return redirected;
+}
+
+XServer::XServer() : m_connection(xcb_connect(nullptr, nullptr))
+{
+    if (!xcb_connection_has_error(m_connection))
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+}
+
+XServer::~XServer()
+{
+    xcb_disconnect(m_connection);
+}
+
+std::vector<xcb_window_t> XServer::stacking() const
+{
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
+        xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr), free);
+    if (!tree)
+        return {};
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    return {children, children + xcb_query_tree_children_length(tree.get())};
+}
+
+xcb_window_t XServer::topLevel(xcb_window_t window) const
+{
+    for (;;) {
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr), free);
+        if (!tree)
+            return XCB_WINDOW_NONE;
+        if (tree->parent == m_root)
+            return window;
+        window = tree->parent;
+    }
+}
+
+int XServer::stackIndex(xcb_window_t window) const
+{
+    const std::vector<xcb_window_t> order = stacking();
+    const auto found = std::find(order.begin(), order.end(), topLevel(window));
+    return found == order.end() ? -1 : static_cast<int>(found - order.begin());
+}
+
+xcb_window_t XServer::mapForeignWindow(const QRect& rect, quint32 rgb)
+{
+    const xcb_window_t window = xcb_generate_id(m_connection);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    const uint32_t values[] = {rgb, 1};
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root, static_cast<int16_t>(rect.x()),
+                      static_cast<int16_t>(rect.y()), static_cast<uint16_t>(rect.width()),
+                      static_cast<uint16_t>(rect.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(m_connection, window);
+    xcb_flush(m_connection);
+    return window;
+}
+
+void XServer::raise(xcb_window_t window)
+{
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    xcb_flush(m_connection);
+}
+
+QRect XServer::geometry(xcb_window_t window) const
+{
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> g(
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr), free);
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&free)> t(
+        xcb_translate_coordinates_reply(m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0),
+                                        nullptr),
+        free);
+    if (!g || !t)
+        return {};
+    return {t->dst_x, t->dst_y, g->width, g->height};
+}
+
+bool XServer::isViewable(xcb_window_t window) const
+{
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> a(
+        xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr), free);
+    return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+std::optional<quint32> XServer::cardinal(xcb_window_t window, const char* name) const
+{
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
+        xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 1, qstrlen(name), name), nullptr), free);
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return std::nullopt;
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> p(
+        xcb_get_property_reply(m_connection,
+                               xcb_get_property(m_connection, 0, window, atom->atom, XCB_ATOM_CARDINAL, 0, 1), nullptr),
+        free);
+    if (!p || xcb_get_property_value_length(p.get()) != 4)
+        return std::nullopt;
+    return *static_cast<const quint32*>(xcb_get_property_value(p.get()));
+}
+
+void XServer::countConfigures(xcb_window_t window)
+{
+    m_counted = window;
+    m_configures = 0;
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(m_connection);
+}
+
+int XServer::configures()
+{
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+        if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY &&
+            reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window == m_counted)
+            ++m_configures;
+        free(event);
+    }
+    return m_configures;
 }
 
 } // namespace scrivio::e2e

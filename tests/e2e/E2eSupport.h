@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
+#include <xcb/xcb.h>
 
 class QWidget;
 
@@ -29,6 +31,8 @@ public:
     // Settings written before start, as a user would have left them.
     QString configDir() const { return m_home.path() + QStringLiteral("/config"); }
     QProcessEnvironment environment() const { return m_environment; }
+    // For this and later launches: the private folders above, and what the test changed.
+    void setEnvironment(const QProcessEnvironment& environment);
 
     bool start();
     bool isRunning() const { return m_process.state() == QProcess::Running; }
@@ -62,6 +66,15 @@ private:
 };
 
 QString programPath();
+
+// A run of the program to its end.
+struct Finished {
+    int exitCode = -1; // -1 when it crashed or did not end in time
+    QByteArray standardError;
+};
+Finished runProgram(const QStringList& arguments, const QProcessEnvironment& environment,
+                    std::chrono::milliseconds timeout = 5s);
+
 // Runs xdotool with the arguments; true when it succeeded.
 bool xdotool(const QStringList& arguments);
 // Pixels of the root window (device pixels, y down), read from the X server.
@@ -113,5 +126,39 @@ bool desktopIsRedirected();
 
 // A managed, plain window of one colour that the test shows, activates and keeps until it goes.
 std::unique_ptr<QWidget> showColourWindow(const QRect& geometry, const QColor& colour);
+
+// The X server as another client sees it, through a connection of the test's own.
+class XServer {
+public:
+    XServer();
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    // Children of the root, bottom to top.
+    std::vector<xcb_window_t> stacking() const;
+    // The root's child that holds the window: for a managed window, its frame.
+    xcb_window_t topLevel(xcb_window_t window) const;
+    // The position of the window's top level among the root's children; -1 when it is not there.
+    int stackIndex(xcb_window_t window) const;
+    // An override-redirect window of another client, mapped on top of everything: a menu or a
+    // notification of another program, or, covering a whole display, a screen locker.
+    xcb_window_t mapForeignWindow(const QRect& rect, quint32 rgb);
+    void raise(xcb_window_t window);
+    // In root coordinates (device pixels).
+    QRect geometry(xcb_window_t window) const;
+    bool isViewable(xcb_window_t window) const;
+    std::optional<quint32> cardinal(xcb_window_t window, const char* name) const;
+
+    // From now on, counts the times the window is moved, resized or restacked.
+    void countConfigures(xcb_window_t window);
+    int configures();
+
+private:
+    xcb_connection_t* m_connection;
+    xcb_window_t m_root = 0;
+    xcb_window_t m_counted = 0;
+    int m_configures = 0;
+};
 
 } // namespace scrivio::e2e

@@ -19,6 +19,9 @@ public:
     X11Platform();
     ~X11Platform() override;
 
+    // Why no connection to the display named by DISPLAY can be made; empty when one can.
+    static QString unreachable();
+
     QString name() const override { return QStringLiteral("x11"); }
     WindowSystem& windows() override;
     HotKeyGrabber& hotKeys() override;

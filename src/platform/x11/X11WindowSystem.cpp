@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSet>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -52,10 +53,10 @@ QPointF devicePixelsToPoints(QPointF device)
 
 } // namespace
 
-X11WindowSystem::X11WindowSystem() : m_stackingCheck(std::make_unique<QTimer>())
+X11WindowSystem::X11WindowSystem() : m_stackingCheck(std::make_unique<QTimer>()), m_watcher(std::make_unique<QObject>())
 {
     m_stackingCheck->setSingleShot(true);
-    QObject::connect(m_stackingCheck.get(), &QTimer::timeout, [this] { restackIfCovered(); });
+    QObject::connect(m_stackingCheck.get(), &QTimer::timeout, [this] { keepOnTop(); });
     if (!m_xcb.isValid()) {
         Log::info(QStringLiteral("window system: no connection to the X server; overlays are not kept on top"));
         return;
@@ -67,9 +68,6 @@ X11WindowSystem::X11WindowSystem() : m_stackingCheck(std::make_unique<QTimer>())
         Log::info(
             QStringLiteral("window system: the X server has no SHAPE extension; overlays cannot be clicked through"));
 
-    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(c, m_xcb.root(), XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(c);
     m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { readEvents(); });
 
@@ -97,6 +95,10 @@ void X11WindowSystem::addOverlay(QWindow* window, Level level)
         return;
     m_overlays.removeIf([window](const Overlay& o) { return o.window.isNull() || o.window == window; });
     m_overlays.append({window, level, m_nextOrder++});
+    // Once for each window: a window that goes while shown counts as hidden.
+    QObject::disconnect(window, nullptr, m_watcher.get(), nullptr);
+    QObject::connect(window, &QWindow::visibleChanged, m_watcher.get(), [this] { watchRootWhileShown(); });
+    QObject::connect(window, &QObject::destroyed, m_watcher.get(), [this] { watchRootWhileShown(); });
 
     // A compositor's drop shadow would show around the transparent margins of every overlay.
     const uint32_t noShadow = 0;
@@ -107,29 +109,33 @@ void X11WindowSystem::addOverlay(QWindow* window, Level level)
 
 void X11WindowSystem::removeOverlay(QWindow* window)
 {
+    if (window)
+        QObject::disconnect(window, nullptr, m_watcher.get(), nullptr);
     m_overlays.removeIf([window](const Overlay& o) { return o.window.isNull() || o.window == window; });
+    watchRootWhileShown();
 }
 
 void X11WindowSystem::raiseOverlays()
 {
-    const std::vector<xcb_window_t> order = stackingOrder();
-    if (order.empty())
-        return;
+    watchRootWhileShown();
     // Qt raises a window it shows on its own connection; that must not land after our order.
     x11::XcbConnection::syncQt();
-    restack(order);
+    keepOnTop();
 }
 
 std::vector<xcb_window_t> X11WindowSystem::stackingOrder() const
 {
     QList<Overlay> overlays = m_overlays;
-    overlays.removeIf([](const Overlay& o) { return o.window.isNull() || !o.window->handle(); });
+    overlays.removeIf(
+        [](const Overlay& o) { return o.window.isNull() || !o.window->handle() || !o.window->isVisible(); });
     std::sort(overlays.begin(), overlays.end(), [](const Overlay& a, const Overlay& b) {
         return a.level != b.level ? a.level < b.level : a.order < b.order;
     });
     std::vector<xcb_window_t> order;
     for (const Overlay& o : overlays)
         order.push_back(static_cast<xcb_window_t>(o.window->winId()));
+    if (order.empty())
+        return order;
     // Our own menus and tooltips open over the overlay they belong to.
     const QList<QWindow*> windows = QGuiApplication::topLevelWindows();
     for (const QWindow* w : windows) {
@@ -146,32 +152,115 @@ bool X11WindowSystem::isOurs(xcb_window_t window) const
     });
 }
 
-void X11WindowSystem::restackIfCovered()
+void X11WindowSystem::watchRootWhileShown()
+{
+    const bool shown = std::any_of(m_overlays.begin(), m_overlays.end(), [](const Overlay& o) {
+        return !o.window.isNull() && o.window->handle() && o.window->isVisible();
+    });
+    if (shown == m_watchingRoot || !m_xcb.isValid())
+        return;
+    m_watchingRoot = shown;
+    const uint32_t mask = shown ? XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY : XCB_EVENT_MASK_NO_EVENT;
+    xcb_change_window_attributes(m_xcb.get(), m_xcb.root(), XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(m_xcb.get());
+    if (!shown)
+        m_stackingCheck->stop();
+}
+
+std::optional<X11WindowSystem::Siblings> X11WindowSystem::siblings() const
+{
+    xcb_connection_t* c = m_xcb.get();
+    const Owned<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, m_xcb.root()), nullptr));
+    if (!tree)
+        return std::nullopt;
+    const xcb_window_t* first = xcb_query_tree_children(tree.get());
+    Siblings siblings;
+    siblings.windows.assign(first, first + xcb_query_tree_children_length(tree.get()));
+    const std::vector<xcb_window_t>& children = siblings.windows;
+
+    QSet<xcb_window_t> ours;
+    const QList<QWindow*> windows = QGuiApplication::allWindows();
+    for (const QWindow* w : windows)
+        if (w->handle())
+            ours.insert(static_cast<xcb_window_t>(w->winId()));
+
+    // One round trip for all the attributes, then one for the geometry of the few candidates.
+    std::vector<xcb_get_window_attributes_cookie_t> attributeCookies(children.size());
+    for (size_t i = 0; i < children.size(); ++i)
+        if (!ours.contains(children[i]))
+            attributeCookies[i] = xcb_get_window_attributes(c, children[i]);
+    siblings.shownByOthers.assign(children.size(), false);
+    std::vector<std::pair<size_t, xcb_get_geometry_cookie_t>> candidates;
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (ours.contains(children[i]))
+            continue;
+        xcb_generic_error_t* error = nullptr;
+        const Owned<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, attributeCookies[i], &error));
+        std::free(error);
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            continue;
+        siblings.shownByOthers[i] = true;
+        if (attributes->override_redirect)
+            candidates.emplace_back(i, xcb_get_geometry(c, children[i]));
+    }
+
+    QList<QRect> displays;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (const QScreen* screen : screens) {
+        const QRect g = screen->geometry();
+        displays.append(QRect(g.topLeft(), (QSizeF(g.size()) * screen->devicePixelRatio()).toSize()));
+    }
+    for (const auto& [index, cookie] : candidates) {
+        xcb_generic_error_t* error = nullptr;
+        const Owned<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, cookie, &error));
+        std::free(error);
+        if (!geometry || siblings.lowestLocker)
+            continue;
+        const QRect window(geometry->x, geometry->y, geometry->width, geometry->height);
+        if (std::any_of(displays.cbegin(), displays.cend(), [&](const QRect& d) { return window.contains(d); }))
+            siblings.lowestLocker = index;
+    }
+    return siblings;
+}
+
+void X11WindowSystem::keepOnTop()
 {
     const std::vector<xcb_window_t> order = stackingOrder();
     if (order.empty() || !m_xcb.isValid())
         return;
-    xcb_connection_t* c = m_xcb.get();
-    const Owned<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, m_xcb.root()), nullptr));
-    if (tree) {
-        const xcb_window_t* children = xcb_query_tree_children(tree.get());
-        const auto count = static_cast<size_t>(xcb_query_tree_children_length(tree.get()));
-        // Bottom to top: we are in place when the topmost children are ours, in order.
-        const bool inPlace =
-            count >= order.size() && std::equal(order.begin(), order.end(), children + (count - order.size()));
-        if (!inPlace)
-            restack(order);
+    const std::optional<Siblings> around = siblings();
+    if (around) {
+        // Our place ends below the lowest locker, or at the top.
+        const size_t ceiling = around->lowestLocker.value_or(around->windows.size());
+        // In place: ours in order below the ceiling, with no window another client shows between
+        // them or above them up to the ceiling. Unmapped windows anywhere do not count.
+        bool inPlace = true;
+        size_t next = 0;
+        for (size_t i = 0; i < ceiling && inPlace; ++i) {
+            if (next < order.size() && around->windows[i] == order[next])
+                ++next;
+            else if (next > 0 && around->shownByOthers[i])
+                inPlace = false;
+        }
+        if (!inPlace || next < order.size())
+            restack(order, around->lowestLocker ? around->windows[ceiling] : xcb_window_t{XCB_WINDOW_NONE});
     }
     readEvents();
 }
 
-void X11WindowSystem::restack(const std::vector<xcb_window_t>& bottomToTop)
+void X11WindowSystem::restack(const std::vector<xcb_window_t>& bottomToTop, xcb_window_t below)
 {
     if (!m_xcb.isValid() || bottomToTop.empty())
         return;
     xcb_connection_t* c = m_xcb.get();
-    const uint32_t top = XCB_STACK_MODE_ABOVE;
-    xcb_configure_window(c, bottomToTop.front(), XCB_CONFIG_WINDOW_STACK_MODE, &top);
+    if (below == XCB_WINDOW_NONE) {
+        const uint32_t top = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(c, bottomToTop.front(), XCB_CONFIG_WINDOW_STACK_MODE, &top);
+    } else {
+        const uint32_t values[] = {below, XCB_STACK_MODE_BELOW};
+        xcb_configure_window(c, bottomToTop.front(), XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+    }
     for (size_t i = 1; i < bottomToTop.size(); ++i) {
         const uint32_t values[] = {bottomToTop[i - 1], XCB_STACK_MODE_ABOVE};
         xcb_configure_window(c, bottomToTop[i], XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
@@ -182,7 +271,7 @@ void X11WindowSystem::restack(const std::vector<xcb_window_t>& bottomToTop)
 
 void X11WindowSystem::scheduleStackingCheck() const
 {
-    if (m_stackingCheck->isActive() || m_overlays.isEmpty())
+    if (m_stackingCheck->isActive() || !m_watchingRoot)
         return;
     const auto since = std::chrono::steady_clock::now() - m_lastRestack;
     const auto wait = since >= kMinRestackInterval

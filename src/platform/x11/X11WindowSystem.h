@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QSocketNotifier;
@@ -18,8 +19,12 @@ namespace scrivio {
 
 // Overlays on X11. X has no window levels: our overlays are override-redirect children of the root,
 // restacked in level order on top of everything else, and restacked again whenever the root reports
-// that another window was mapped or restacked above them. Shapes, focus and the pointer go through
-// a private XCB connection; everything passed in and out is in points, XCB wants device pixels.
+// that another window was mapped or restacked above them. Only overlays that are shown take part, and
+// the root is watched only while one is: with none on screen, other windows coming and going cost
+// us nothing. Another client's override-redirect window that covers a whole display is a screen
+// locker (or a screen picker): ours stay below the lowest such window. Shapes, focus and the pointer
+// go through a private XCB connection; everything passed in and out is in points, XCB wants device
+// pixels.
 //
 // A window given here is named by its native id when the call is made; if Qt recreates a native
 // window, give it again.
@@ -56,12 +61,26 @@ private:
         Level level;
         quint64 order; // later is in front within a level
     };
+    // The root's children, bottom to top, as far as the stacking of ours cares.
+    struct Siblings {
+        std::vector<xcb_window_t> windows;
+        std::vector<bool> shownByOthers;
+        // Another client's override-redirect window that is mapped and covers a whole display: a
+        // screen locker, or a picker of screen regions.
+        std::optional<size_t> lowestLocker;
+    };
 
     xcb_window_t nativeWindow(QWindow* window);
+    // Our shown overlays in level order, then our own menus and tooltips; bottom to top.
     std::vector<xcb_window_t> stackingOrder() const;
     bool isOurs(xcb_window_t window) const;
-    void restackIfCovered();
-    void restack(const std::vector<xcb_window_t>& bottomToTop);
+    // Selects the root's substructure events while an overlay is shown, and stops watching after.
+    void watchRootWhileShown();
+    // Puts our shown overlays in order at the top, or right below the lowest screen locker; nothing
+    // when they are there already.
+    void keepOnTop();
+    std::optional<Siblings> siblings() const;
+    void restack(const std::vector<xcb_window_t>& bottomToTop, xcb_window_t below);
     void scheduleStackingCheck() const;
     void readEvents() const;
     quint16 pointerMask() const;
@@ -73,6 +92,9 @@ private:
     bool m_hasShape = false;
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::unique_ptr<QTimer> m_stackingCheck;
+    // The receiver of the overlays' visibility signals; goes first, so none arrives after us.
+    std::unique_ptr<QObject> m_watcher;
+    bool m_watchingRoot = false;
     std::chrono::steady_clock::time_point m_lastRestack;
     QList<Overlay> m_overlays;
     QList<QPointer<QWindow>> m_neverCaptured;

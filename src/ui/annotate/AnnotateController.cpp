@@ -85,8 +85,10 @@ void AnnotateController::hide()
 
 void AnnotateController::screensChanged()
 {
-    if (m_session)
-        m_session->rebuildCanvases();
+    if (!m_session)
+        return;
+    m_session->rebuildCanvases();
+    m_session->toolbar().followDisplays();
 }
 
 Canvas* AnnotateController::currentCanvas() const

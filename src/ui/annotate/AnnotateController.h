@@ -40,7 +40,8 @@ public:
     // Commits text being typed, keeps the drawings when the preferences say so, turns the board off
     // and gives the focus back to the window that had it.
     void hide() override;
-    // Rebuilds the canvases after a display change, carrying their items over.
+    // Rebuilds the canvases after a display change, carrying their items over; the toolbar stays
+    // unless its display went away.
     void screensChanged();
 
     // ToolbarController

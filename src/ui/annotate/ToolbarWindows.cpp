@@ -259,6 +259,24 @@ void ToolbarWindows::flipEdge()
     show();
 }
 
+void ToolbarWindows::followDisplays()
+{
+    if (!m_bar)
+        return;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QList<QRectF> frames;
+    for (const QScreen* screen : screens)
+        frames.append(Screens::frame(screen));
+    if (tg::screenOf(m_bar.panel->frame(), frames))
+        return;
+    place(m_bar, tg::mainFrame(m_bar.panel->frame().size(), Screens::visibleFrame(Screens::withMouse()), atBottom()));
+    if (m_row)
+        place(m_row, rowFrameFor(m_row.panel->frame().size()));
+    if (m_pill)
+        place(m_pill, tg::pillFrame(m_pill.panel->frame().size(), m_bar.panel->frame(), atBottom()));
+    logPlacement(QStringLiteral("moved to a display that exists"), m_bar);
+}
+
 void ToolbarWindows::scheduleSync()
 {
     if (m_syncScheduled)

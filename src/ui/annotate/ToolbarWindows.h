@@ -41,6 +41,9 @@ public:
     void hide();
     // Moves the bar to the other screen edge, for this and later sessions.
     void flipEdge();
+    // After a display change: a bar left on no display comes back at its default place on the
+    // display under the pointer, its row and pill with it. A bar on a display stays where it is.
+    void followDisplays();
 
     // However often it is asked within one turn of the event loop, one sync follows, after the
     // changes took effect.

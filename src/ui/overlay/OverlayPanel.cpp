@@ -34,11 +34,15 @@ QWindow* OverlayPanel::nativeWindow() const
     return window && window->handle() ? window : nullptr;
 }
 
+QRectF OverlayPanel::frame() const
+{
+    return Screens::toGlobal(m_qtFrame);
+}
+
 void OverlayPanel::setFrame(const QRectF& frame)
 {
-    m_frame = frame;
-    const QRectF qt = Screens::fromGlobal(frame);
-    setGeometry(qRound(qt.x()), qRound(qt.y()), qRound(qt.width()), qRound(qt.height()));
+    m_qtFrame = Screens::fromGlobal(frame);
+    setGeometry(qRound(m_qtFrame.x()), qRound(m_qtFrame.y()), qRound(m_qtFrame.width()), qRound(m_qtFrame.height()));
 }
 
 void OverlayPanel::applyInput()

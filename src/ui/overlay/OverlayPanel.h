@@ -29,8 +29,9 @@ public:
     bool allowsKey() const { return m_allowsKey; }
     void setAllowsKey(bool allowsKey) { m_allowsKey = allowsKey; }
 
-    // Global points, y up, as last set.
-    QRectF frame() const { return m_frame; }
+    // Global points, y up, as last set. The window stays where it is on screen when the primary
+    // display changes; its frame then follows the origin that moved with it.
+    QRectF frame() const;
     void setFrame(const QRectF& frame);
 
     bool isClickThrough() const { return m_clickThrough; }
@@ -59,7 +60,8 @@ private:
     void updateCaptureHold();
 
     Level m_level;
-    QRectF m_frame;
+    // Qt's y-down coordinates: the origin of the global ones moves with the primary display.
+    QRectF m_qtFrame;
     bool m_allowsKey = false;
     bool m_clickThrough = false;
     std::optional<QRegion> m_inputRegion;

@@ -1,0 +1,62 @@
+#include "app/AppDelegate.h"
+
+#include "support/TestSupport.h"
+#include "ui/annotate/AnnotateController.h"
+#include "ui/annotate/AnnotationSession.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace scrivio {
+namespace {
+
+class AppDelegateTest : public test::PrefsFixture {};
+
+qsizetype timesIn(const std::string& output, const std::string& line)
+{
+    qsizetype count = 0;
+    for (size_t at = output.find(line); at != std::string::npos; at = output.find(line, at + 1))
+        ++count;
+    return count;
+}
+
+TEST_F(AppDelegateTest, OneRebuildForEachBurstOfScreenSignals)
+{
+    AppDelegate delegate({});
+    delegate.launched();
+    AnnotateController& annotate = AnnotateController::shared();
+    annotate.show();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_EQ(screens.size(), 2);
+    // What one display change brings from the X server: a screen, the others' geometry, the primary.
+    auto burst = [&] {
+        Q_EMIT qGuiApp->screenAdded(screens[1]);
+        Q_EMIT screens[0]->geometryChanged(screens[0]->geometry());
+        Q_EMIT screens[1]->geometryChanged(screens[1]->geometry());
+        Q_EMIT qGuiApp->primaryScreenChanged(screens[0]);
+    };
+
+    qputenv("QUELVIX_STDOUT", "");
+    testing::internal::CaptureStdout();
+    burst();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const std::string first = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    burst();
+    burst();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const std::string second = testing::internal::GetCapturedStdout();
+    qunsetenv("QUELVIX_STDOUT");
+
+    EXPECT_EQ(timesIn(first, "displays changed"), 1) << first;
+    EXPECT_EQ(timesIn(second, "displays changed"), 1) << second;
+    EXPECT_TRUE(annotate.isActive());
+    EXPECT_EQ(annotate.session()->views().size(), 2) << "a canvas for each display after the rebuild";
+    annotate.hide();
+}
+
+} // namespace
+} // namespace scrivio

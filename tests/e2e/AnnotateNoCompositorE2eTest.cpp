@@ -1,5 +1,7 @@
 #include "E2eSupport.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -104,8 +106,11 @@ TEST(AnnotateNoCompositorE2eTest, TheDesktopPictureFollowsWhatAClickThroughChang
     xdotool({QStringLiteral("mousemove"), QStringLiteral("960"), QStringLiteral("700"), QStringLiteral("click"),
              QStringLiteral("1")});
     EXPECT_TRUE(waitUntil([&] { return desktop.clicks == 1; })) << "the click reached the window below";
-    // The button repaints itself green under the still picture; the picture is taken again on release.
-    spin(300ms);
+    // The button repaints itself green under the still picture (this process paints it, so it has reached
+    // the server once painted and flushed); the picture is taken again on release.
+    desktop.window.repaint();
+    QCoreApplication::processEvents();
+    QGuiApplication::sync();
     releaseKey(kRightCtrlKeycode);
     ASSERT_TRUE(app.waitForLog(QStringLiteral("interactive mode off")));
     for (const QPoint p : kAway)

@@ -23,7 +23,9 @@ TEST(AppE2eTest, LaunchesOnceAndTakesUrlsFromLaterLaunches)
     EXPECT_EQ(app.runAgain({QStringLiteral("other://timer")}), 0);
     EXPECT_EQ(app.runAgain({QStringLiteral("scrivio:timer"), QStringLiteral("scrivio:/timer/")}), 0);
     ASSERT_TRUE(app.waitForLog(QStringLiteral("action timer")));
-    spin(300ms);
+    // A later URL's line: everything handed over before it has been handled.
+    EXPECT_EQ(app.runAgain({QStringLiteral("scrivio://last")}), 0);
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("unknown url action: last")));
     const QStringList lines = app.log();
     EXPECT_EQ(lines.count(QStringLiteral("url action: timer")), 2) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines.count(QStringLiteral("action timer")), 2);
@@ -125,12 +127,18 @@ TEST(AppE2eTest, GlobalShortcutReachesUsAndNotTheFocusedWindow)
     field.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(field.winId())});
-    spin(200ms);
+    ASSERT_TRUE(waitUntil([&] { return field.hasFocus(); }));
     xdotool({QStringLiteral("type"), QStringLiteral("x")});
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
     EXPECT_TRUE(app.waitForLog(QStringLiteral("action annotate")));
-    spin(200ms);
-    EXPECT_EQ(field.text(), QStringLiteral("x")) << "the window in front must not see the shortcut";
+    // The annotation session takes the keyboard: end it, then type once more into the field, whose
+    // letter is the sign that every key before it was delivered.
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
+    ASSERT_TRUE(waitUntil([&] { return visibleWindowsOf(app.pid(), QStringLiteral("Scrivio canvas")).isEmpty(); }));
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(field.winId())});
+    xdotool({QStringLiteral("type"), QStringLiteral("y")});
+    ASSERT_TRUE(waitUntil([&] { return field.text().endsWith(u'y'); }));
+    EXPECT_EQ(field.text(), QStringLiteral("xy")) << "the window in front must not see the shortcut";
 }
 
 TEST(AppE2eTest, OneCombinationForTwoActionsFailsOnlyTheLaterOne)
@@ -165,7 +173,8 @@ TEST(AppE2eTest, TrayIconOpensTheMenu)
                                             QStringLiteral("right"), QStringLiteral("--widthtype"),
                                             QStringLiteral("pixel"), QStringLiteral("--width"), QStringLiteral("200")});
     ASSERT_TRUE(trayer.waitForStarted(5000));
-    spin(1500ms); // the tray host needs a moment to claim its selection
+    const XServer server;
+    ASSERT_TRUE(waitUntil([&] { return server.selectionOwned("_NET_SYSTEM_TRAY_S0"); }, 5s)) << "the tray host is up";
 
     App app;
     ASSERT_TRUE(app.start());

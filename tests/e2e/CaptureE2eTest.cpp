@@ -213,7 +213,7 @@ TEST_F(Capture, LeavesTheExcludedOverlayOutAndBlendsItOtherwise)
     TintPanel tint(area, QColor(0, 0, 255, 128));
     tint.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tint));
-    spin(150ms);
+    ASSERT_TRUE(waitForPixelNot(area.center(), kRed)) << "the tint is on the screen";
 
     const QImage without = grab(area, {xid(tint)});
     EXPECT_TRUE(isUniform(without, kRed)) << countOther(without, without.rect(), kRed) << " pixels not red";
@@ -482,7 +482,7 @@ TEST_F(Capture, PixelatesARegionLater)
     TintPanel tint(area.adjusted(-20, -20, 20, 20), QColor(0, 0, 255, 128));
     tint.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tint));
-    spin(150ms);
+    ASSERT_TRUE(waitForPixelNot(area.center(), kRed)) << "the tint is on the screen";
 
     QImage result;
     bool delivered = false;
@@ -509,7 +509,11 @@ TEST_F(NoCompositor, KeepsCapturingWhileACompositorComesAndGoes)
     TintPanel tint(area, QColor(0, 0, 255, 128));
     tint.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tint));
-    spin(150ms);
+    ASSERT_TRUE(waitForPixelNot(area.center(), kRed)) << "the tint is on the screen";
+    const auto blendedInCapture = [&] {
+        const QImage with = grab(area);
+        return !with.isNull() && near(with.pixel(10, 10), kBlend);
+    };
     const auto check = [&](const char* when) {
         EXPECT_TRUE(isUniform(grab(area, {xid(tint)}), kRed)) << when;
         const QImage with = grab(area);
@@ -522,14 +526,15 @@ TEST_F(NoCompositor, KeepsCapturingWhileACompositorComesAndGoes)
                      {QStringLiteral("--backend"), QStringLiteral("xrender"), QStringLiteral("--no-vsync")});
     ASSERT_TRUE(compositor.waitForStarted());
     ASSERT_TRUE(waitUntil([] { return Platform::instance().windows().hasCompositor(); }, 5s));
-    spin(300ms);
+    ASSERT_TRUE(waitUntil([&] { return blendedInCapture(); }, 5s)) << "the compositor has taken the windows over";
     check("with a compositor");
 
     compositor.terminate();
     ASSERT_TRUE(compositor.waitForFinished(5000));
     ASSERT_TRUE(waitUntil([] { return !Platform::instance().windows().hasCompositor(); }));
     red.resize(520, 420);
-    spin(300ms);
+    ASSERT_TRUE(waitUntil([&] { return red.rootRect().size() == QSize(520, 420); })) << "the server resized it";
+    ASSERT_TRUE(waitUntil([&] { return blendedInCapture(); }, 5s));
     check("after the compositor left");
 }
 

@@ -454,6 +454,17 @@ bool XServer::isViewable(xcb_window_t window) const
     return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+bool XServer::selectionOwned(const char* name) const
+{
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
+        xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, qstrlen(name), name), nullptr), free);
+    if (!atom)
+        return false;
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&free)> owner(
+        xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, atom->atom), nullptr), free);
+    return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
 std::optional<quint32> XServer::cardinal(xcb_window_t window, const char* name) const
 {
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(

@@ -149,6 +149,8 @@ public:
     QRect geometry(xcb_window_t window) const;
     bool isViewable(xcb_window_t window) const;
     std::optional<quint32> cardinal(xcb_window_t window, const char* name) const;
+    // Some client owns the selection (a tray host owns _NET_SYSTEM_TRAY_S0).
+    bool selectionOwned(const char* name) const;
 
     // From now on, counts the times the window is moved, resized or restacked.
     void countConfigures(xcb_window_t window);

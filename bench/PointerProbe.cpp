@@ -17,7 +17,8 @@
 //       draws one continuous scribble inside the box with RATE moves a second (with hover, only
 //       moves the pointer).
 //   pointer_probe backdrop RRGGBB
-//       covers the screen with one colour, under every window mapped later, until it is killed.
+//       covers the screen but its last row with one colour, under every window mapped later, until it
+//       is killed.
 
 #include <algorithm>
 #include <chrono>
@@ -134,9 +135,11 @@ public:
         const xcb_window_t window = xcb_generate_id(m_connection.get());
         const uint32_t pixel = static_cast<uint32_t>(color.r << 16 | color.g << 8 | color.b);
         const uint32_t values[] = {pixel, 1};
+        // One row short of the screen: a window of another program that covers a whole display is taken
+        // for a screen locker, and overlays stay below it.
         xcb_create_window(m_connection.get(), XCB_COPY_FROM_PARENT, window, m_root, 0, 0, screen->width_in_pixels,
-                          screen->height_in_pixels, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+                          static_cast<uint16_t>(screen->height_in_pixels - 1), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
         xcb_map_window(m_connection.get(), window);
         xcb_flush(m_connection.get());
         while (xcb_generic_event_t* event = xcb_wait_for_event(m_connection.get()))

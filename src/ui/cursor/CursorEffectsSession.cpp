@@ -192,8 +192,8 @@ void CursorEffectsSession::tick()
     WindowSystem& ws = windows();
     m_tracker.moveTo(ws.pointerLocation(), now);
     // A release that was never seen (another button's, or one lost to a grab) must not leave the
-    // highlight pressed.
-    if (!ws.isAnyButtonDown())
+    // highlight pressed. Asked only while a button counts as held: it costs a round trip to the server.
+    if (m_tracker.pressed() && !ws.isAnyButtonDown())
         m_tracker.release();
 
     const double opacity = m_tracker.highlightOpacity(m_style, now);
@@ -207,6 +207,7 @@ void CursorEffectsSession::tick()
             pointer = CursorOverlayView::Pointer{located->local, pressOf(m_tracker.pressed()), opacity};
         overlay.view->setPointer(pointer);
         bursting = overlay.view->advance(now) || bursting;
+        overlay.view->paintNow();
         if (!ws.hasCompositor() && overlay.panel) {
             const QRegion shape = overlay.view->opaqueShape();
             overlay.panel->setVisibleShape(shape);

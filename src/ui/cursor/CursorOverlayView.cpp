@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace scrivio {
 
@@ -96,7 +97,14 @@ QRectF CursorOverlayView::burstRect(const Burst& burst) const
 void CursorOverlayView::repaintArea(const QRectF& widgetRect)
 {
     if (!widgetRect.isEmpty())
-        update(widgetRect.toAlignedRect().adjusted(-1, -1, 1, 1));
+        m_dirty += widgetRect.toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+void CursorOverlayView::paintNow()
+{
+    // Painted in this turn of the event loop rather than the next: the frame is due now.
+    if (!m_dirty.isEmpty())
+        repaint(std::exchange(m_dirty, QRegion()));
 }
 
 void CursorOverlayView::setPointer(const std::optional<Pointer>& pointer)

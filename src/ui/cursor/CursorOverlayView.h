@@ -42,6 +42,9 @@ public:
     // Moves the bursts on to a time; true while any still runs.
     bool advance(double now);
 
+    // Paints what the changes since the last call touched, at once.
+    void paintNow();
+
     // Where the opaque rings are, in widget pixels (y down), for the window's shape.
     QRegion opaqueShape() const;
 
@@ -72,6 +75,7 @@ private:
     bool m_opaque = false;
     std::optional<Pointer> m_pointer;
     QList<Burst> m_bursts;
+    QRegion m_dirty;
     // The highlight drawn once per colour (its own, and the two click colours), with its glow.
     QImage m_sprite;
     QImage m_leftSprite;

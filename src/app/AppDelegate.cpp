@@ -12,6 +12,7 @@
 #include "ui/annotate/CheatSheet.h"
 #include "ui/cursor/CursorOverlayController.h"
 #include "ui/hotkeys/HotKeyCenter.h"
+#include "ui/keystrokes/KeystrokeHUD.h"
 #include "ui/toast/Toast.h"
 
 #include <QCoreApplication>
@@ -70,6 +71,7 @@ void AppDelegate::preferencesChanged()
     if (m_statusMenu)
         m_statusMenu->updateVisibility();
     CursorOverlayController::shared().refreshStyle();
+    KeystrokeHUD::shared().placeAgain();
 }
 
 void AppDelegate::watchScreens()

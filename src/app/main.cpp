@@ -44,7 +44,9 @@ int main(int argc, char* argv[])
                                             QStringLiteral("Open the settings window after start-up."));
     const QCommandLineOption renderPreviewsOption(
         QStringLiteral("render-previews"),
-        QStringLiteral("Render pictures of the toolbar into PNG files in DIR, then quit."), QStringLiteral("DIR"));
+        QStringLiteral("Render pictures of the toolbar, the keystroke bubble and the timer pill into PNG files in DIR, "
+                       "then quit."),
+        QStringLiteral("DIR"));
     parser.addOption(printPrefsOption);
     parser.addOption(settingsOption);
     parser.addOption(renderPreviewsOption);
@@ -64,7 +66,7 @@ int main(int argc, char* argv[])
     }
     if (parser.isSet(renderPreviewsOption)) {
         Prefs::registerDefaults();
-        const PreviewRenderer::Result rendered = PreviewRenderer::renderToolbar(parser.value(renderPreviewsOption));
+        const PreviewRenderer::Result rendered = PreviewRenderer::render(parser.value(renderPreviewsOption));
         if (!rendered.error.isEmpty()) {
             QTextStream(stderr) << "scrivio: " << rendered.error << '\n';
             return 1;

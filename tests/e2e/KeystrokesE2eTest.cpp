@@ -89,16 +89,24 @@ protected:
         ASSERT_TRUE(
             waitUntil([&] { return visibleWindowNamed(app.pid(), QStringLiteral("Scrivio toast")).has_value(); }));
     }
-    std::optional<QRect> bubbleFrame() { return visibleWindowNamed(app.pid(), QStringLiteral("Scrivio keystrokes")); }
-    // Waits until the bubble shows exactly this text where it belongs.
+    std::optional<QRect> windowFrame() { return visibleWindowNamed(app.pid(), QStringLiteral("Scrivio keystrokes")); }
+    // Waits until the bubble shows exactly this text where it belongs. Its window may be wider, and
+    // centring it in there may leave it a pixel aside.
     ::testing::AssertionResult showsBubble(const QString& text)
     {
         const Expected expected = expectedBubble(text);
         std::optional<QRect> frame;
         const bool shown = waitUntil(
             [&] {
-                frame = bubbleFrame();
-                return frame == expected.frame && looksLike(grabRoot(expected.frame), expected.pixels);
+                frame = windowFrame();
+                if (!frame)
+                    return false;
+                for (const int dx : {0, -1, 1}) {
+                    const QRect at = expected.frame.translated(dx, 0);
+                    if (frame->contains(at) && looksLike(grabRoot(at), expected.pixels))
+                        return true;
+                }
+                return false;
             },
             3s);
         if (shown)
@@ -132,7 +140,7 @@ TEST_F(KeystrokesE2eTest, ByDefaultOnlyShortcutsShowCentredAtTheBottomThenGo)
     // Had "hello" reached the bubble, its letters would stand before the shortcuts.
     ASSERT_TRUE(showsBubble(QStringLiteral("Ctrl+C  Ctrl+V")));
 
-    EXPECT_TRUE(waitUntil([&] { return !bubbleFrame(); }, 5s));
+    EXPECT_TRUE(waitUntil([&] { return !windowFrame(); }, 5s));
     const double gone = sinceLastKey.elapsed() / 1000.0;
     EXPECT_GE(gone, kDuration);
     EXPECT_LE(gone, kDuration + kFade + 0.7) << "the bubble goes after its time and the fade";
@@ -158,7 +166,7 @@ TEST_F(NoCompositorKeystrokesE2eTest, OnlyTheRoundedRectangleShows)
     start();
     typeKeys(QStringLiteral("ctrl+c"));
     const Expected expected = expectedBubble(QStringLiteral("Ctrl+C"));
-    ASSERT_TRUE(waitUntil([&] { return bubbleFrame() == expected.frame; }));
+    ASSERT_TRUE(waitUntil([&] { return windowFrame() == expected.frame; }));
     const QRect frame = expected.frame;
     // The shape follows the bubble: its margin and rounded corners show the desktop, not black.
     const QPoint inside = frame.topLeft() + QPoint(12 + 12, frame.height() / 2);

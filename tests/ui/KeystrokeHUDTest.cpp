@@ -192,8 +192,9 @@ TEST_F(KeystrokeHUDTest, TheBubbleSitsFortyPointsInOnTheDisplayUnderThePointer)
         Prefs::setString(Pref::ksPosition, QString::fromLatin1(row.position));
         fake->fakeWindows().setPointer(row.pointer);
         press(kC, ModifierMask::control);
-        const QRectF frame = hud->panel()->frame();
+        const QRectF frame = hud->bubbleFrame();
         EXPECT_EQ(frame.size(), QSizeF(hud->view()->sizeHint()));
+        EXPECT_TRUE(hud->panel()->frame().contains(frame));
         if (std::isnan(row.x))
             EXPECT_NEAR(frame.center().x(), row.centreX, 0.5);
         else
@@ -205,7 +206,7 @@ TEST_F(KeystrokeHUDTest, TheBubbleSitsFortyPointsInOnTheDisplayUnderThePointer)
     }
     Prefs::setString(Pref::ksPosition, QStringLiteral("bottomRight"));
     press(kC, ModifierMask::control);
-    const QRectF frame = hud->panel()->frame();
+    const QRectF frame = hud->bubbleFrame();
     EXPECT_EQ(frame.x() + frame.width(), 3840 - 40);
 }
 
@@ -213,10 +214,10 @@ TEST_F(KeystrokeHUDTest, APreferenceChangePlacesAVisibleBubbleAgain)
 {
     hud->setEnabled(true);
     press(kC, ModifierMask::control);
-    ASSERT_EQ(hud->panel()->frame().y(), 40);
+    ASSERT_EQ(hud->bubbleFrame().y(), 40);
     Prefs::setString(Pref::ksPosition, QStringLiteral("topCenter"));
     hud->placeAgain();
-    EXPECT_EQ(hud->panel()->frame().y() + hud->panel()->frame().height(), 1080 - 40);
+    EXPECT_EQ(hud->bubbleFrame().y() + hud->bubbleFrame().height(), 1080 - 40);
 
     time.advance(5);
     ASSERT_FALSE(bubbleShown());
@@ -249,12 +250,45 @@ TEST_F(KeystrokeHUDTest, AClickThroughFloatingWindowShapedToTheBubbleWithoutACom
     EXPECT_EQ(shape.boundingRect(), bubble.toAlignedRect());
 }
 
+TEST_F(KeystrokeHUDTest, TheWindowKeepsItsSizeWhileTheBubbleFitsAndGrowsWithRoomToSpare)
+{
+    Prefs::setString(Pref::ksMode, QStringLiteral("all"));
+    hud->setEnabled(true);
+    press(kA, 0, "a");
+    EXPECT_EQ(hud->panel()->frame(), hud->bubbleFrame()) << "shown afresh, the window fits the bubble";
+
+    QList<QSizeF> sizes{hud->panel()->frame().size()};
+    for (const char* c : {"b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p"}) {
+        press(kA, 0, c);
+        const QRectF bubble = hud->bubbleFrame();
+        EXPECT_NEAR(bubble.center().x(), 960, 1) << c;
+        EXPECT_EQ(bubble.y(), 40) << c;
+        EXPECT_TRUE(hud->panel()->frame().contains(bubble)) << c;
+        if (hud->panel()->frame().size() != sizes.last())
+            sizes << hud->panel()->frame().size();
+    }
+    EXPECT_LE(sizes.size(), 4) << "fifteen wider bubbles, a few sizes of window";
+    press(kC, ModifierMask::control);
+    EXPECT_EQ(hud->panel()->frame().size(), sizes.last()) << "nor does it shrink while shown";
+
+    time.advance(5);
+    press(kV, ModifierMask::control);
+    EXPECT_EQ(hud->panel()->frame(), hud->bubbleFrame()) << "after the fade it fits again";
+
+    Prefs::setString(Pref::ksPosition, QStringLiteral("bottomLeft"));
+    for (const char* c : {"a", "b", "c"}) {
+        press(kA, 0, c);
+        EXPECT_EQ(hud->bubbleFrame().x(), 40) << "a wider window keeps the bubble at its left end";
+    }
+}
+
 TEST(KeystrokeViewTest, EveryMeasureFollowsTheFontSize)
 {
     for (const double size : {24.0, 48.0}) {
         SCOPED_TRACE(size);
         KeystrokeView view;
         view.setContent(QStringLiteral("Ctrl+C"), size);
+        view.resize(view.sizeHint());
         QFont font = fontFor(TextDesign::rounded, size, false);
         font.setWeight(QFont::DemiBold);
         const QFontMetricsF metrics(font);
@@ -269,10 +303,31 @@ TEST(KeystrokeViewTest, EveryMeasureFollowsTheFontSize)
     EXPECT_EQ(empty.sizeHint(), space.sizeHint()) << "an empty bubble keeps the room of a space";
 }
 
+TEST(KeystrokeViewTest, AWiderViewHoldsTheBubbleAtOneEndOrInTheMiddle)
+{
+    KeystrokeView view;
+    view.setContent(QStringLiteral("Esc"), 24);
+    const QSize fit = view.sizeHint();
+    view.resize(fit.width() + 100, fit.height());
+    const struct {
+        Qt::Alignment alignment;
+        int x;
+    } rows[] = {{Qt::AlignLeft, 0}, {Qt::AlignHCenter, 50}, {Qt::AlignRight, 100}};
+    for (const auto& row : rows) {
+        view.setAlignment(row.alignment);
+        EXPECT_EQ(view.bubbleArea(), QRect(QPoint(row.x, 0), fit));
+        const QImage image = view.grab().toImage();
+        EXPECT_GT(qAlpha(image.pixel(view.bubble().center().toPoint())), 200);
+        const int outside = row.x == 0 ? view.width() - 2 : 1;
+        EXPECT_EQ(qAlpha(image.pixel(outside, fit.height() / 2)), 0) << "clear beside the bubble";
+    }
+}
+
 TEST(KeystrokeViewTest, ADarkTranslucentBubbleWithWhiteTextAndAShadowBelow)
 {
     KeystrokeView view;
     view.setContent(QStringLiteral("Ctrl+Shift+Z"), 24);
+    view.resize(view.sizeHint());
     const QImage image = view.grab().toImage();
     const QRectF bubble = view.bubble();
 

@@ -10,6 +10,8 @@
 #include "ui/overlay/ScreenUnderPointer.h"
 #include "ui/toast/Toast.h"
 
+#include <QtMath>
+
 #include <algorithm>
 
 namespace scrivio {
@@ -17,6 +19,8 @@ namespace scrivio {
 namespace {
 
 constexpr double kFadeStep = 1.0 / 60;
+// A growing window takes this many times F beyond the bubble: a few more characters.
+constexpr double kRoomToGrow = 4;
 constexpr double kWarningSeconds = 3;
 const QString kSymbol = QStringLiteral("keyboard");
 
@@ -109,12 +113,35 @@ void KeystrokeHUD::position()
 {
     if (!m_panel || !m_view)
         return;
-    const QSize size = m_view->sizeHint();
-    const QRectF visible = Screens::visibleFrame(Screens::withMouse());
     const KeystrokePosition where = KeystrokePlacement::position(Prefs::stringFor(Pref::ksPosition));
-    m_view->setGeometry(QRect(QPoint(0, 0), size));
-    m_panel->setFrame(KeystrokePlacement::frame(where, visible, size));
+    m_view->setAlignment(where == KeystrokePosition::bottomLeft    ? Qt::AlignLeft
+                         : where == KeystrokePosition::bottomRight ? Qt::AlignRight
+                                                                   : Qt::AlignHCenter);
+    // A visible bubble's window keeps its size while the bubble fits in it, and grows with room to
+    // spare when it does not: a compositor repaints a window that changes its size whole. Shown
+    // afresh, the window fits the bubble.
+    const QSize fit = m_view->sizeHint();
+    QSize window = fit;
+    if (m_panel->isVisible() && m_view->height() == fit.height()) {
+        if (m_view->width() >= fit.width())
+            window = m_view->size();
+        else
+            window.rwidth() += qCeil(kRoomToGrow * m_view->fontSize());
+    }
+    const QRectF visible = Screens::visibleFrame(Screens::withMouse());
+    m_view->setGeometry(QRect(QPoint(0, 0), window));
+    m_panel->setFrame(KeystrokePlacement::frame(where, visible, window));
     m_panel->setVisibleShape(m_view->bubbleRegion());
+}
+
+QRectF KeystrokeHUD::bubbleFrame() const
+{
+    if (!m_panel || !m_view)
+        return {};
+    const QRectF frame = m_panel->frame();
+    const QRect area = m_view->bubbleArea();
+    return {frame.x() + area.x(), frame.y() + frame.height() - area.y() - area.height(),
+            static_cast<double>(area.width()), static_cast<double>(area.height())};
 }
 
 void KeystrokeHUD::placeAgain()

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 
 #include <memory>
 
@@ -41,9 +42,11 @@ public:
     // Places a visible bubble again by the current preferences (after a preference change).
     void placeAgain();
 
-    // Test hooks: the bubble's window and content, once there is a bubble.
+    // Test hooks: the bubble's window and content, once there is a bubble, and where the bubble
+    // with its margin is (global points, y up): its window may be wider.
     OverlayPanel* panel() const;
     KeystrokeView* view() const;
+    QRectF bubbleFrame() const;
     const KeystrokeText& content() const { return m_content; }
 
 private:

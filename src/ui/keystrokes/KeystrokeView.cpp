@@ -39,11 +39,14 @@ void KeystrokeView::setContent(const QString& text, double fontSize)
     const QFontMetricsF metrics(m_font);
     // A bubble with nothing to say still has the height of a line and a space's width.
     m_textSize = QSizeF(metrics.horizontalAdvance(text.isEmpty() ? QStringLiteral(" ") : text), metrics.height());
-    const QSize size = sizeHint();
-    if (this->size() != size) {
-        resize(size);
-        m_shadow = QImage();
-    }
+    update();
+}
+
+void KeystrokeView::setAlignment(Qt::Alignment alignment)
+{
+    if (alignment == m_alignment)
+        return;
+    m_alignment = alignment;
     update();
 }
 
@@ -54,9 +57,17 @@ QSize KeystrokeView::sizeHint() const
     return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
 }
 
+QRect KeystrokeView::bubbleArea() const
+{
+    const QSize fit = sizeHint();
+    const int room = std::max(0, width() - fit.width());
+    const int x = m_alignment & Qt::AlignLeft ? 0 : m_alignment & Qt::AlignRight ? room : room / 2;
+    return {QPoint(x, 0), fit};
+}
+
 QRectF KeystrokeView::bubble() const
 {
-    return QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    return QRectF(bubbleArea()).adjusted(kMargin, kMargin, -kMargin, -kMargin);
 }
 
 QPainterPath KeystrokeView::bubblePath(const QRectF& rect) const
@@ -81,7 +92,8 @@ QRegion KeystrokeView::bubbleRegion() const
 const QImage& KeystrokeView::shadow()
 {
     const double dpr = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    const QSize area = sizeHint();
+    const QSize pixels = (QSizeF(area) * dpr).toSize();
     if (m_shadow.size() == pixels && m_shadow.devicePixelRatio() == dpr)
         return m_shadow;
     QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -89,7 +101,7 @@ const QImage& KeystrokeView::shadow()
     QPainter p(&layer);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(dpr, dpr);
-    p.fillPath(bubblePath(bubble()), Qt::black);
+    p.fillPath(bubblePath(QRectF(QPointF(), area).adjusted(kMargin, kMargin, -kMargin, -kMargin)), Qt::black);
     p.end();
     m_shadow = Blur::shadow(layer, kShadowRadius / 2 * dpr, kShadow, QPointF(0, kShadowDrop * dpr));
     m_shadow.setDevicePixelRatio(dpr);
@@ -100,8 +112,9 @@ void KeystrokeView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(QPointF(0, 0), shadow());
+    p.fillRect(rect(), Qt::transparent);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.drawImage(bubbleArea().topLeft(), shadow());
     p.setRenderHint(QPainter::Antialiasing);
 
     const QRectF body = bubble();

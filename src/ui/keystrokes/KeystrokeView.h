@@ -11,6 +11,10 @@ namespace scrivio {
 
 // The keystroke bubble: one line of white text on a dark rounded rectangle with a soft shadow, in a
 // transparent margin that leaves the shadow room. Every measure follows the font size F.
+//
+// The widget may be wider than the bubble: its window then keeps its size while the text changes
+// (a compositor repaints a window that changes its size whole, every time), and the bubble sits at
+// its left end, its middle or its right end.
 class KeystrokeView : public QWidget {
     Q_OBJECT
 public:
@@ -24,9 +28,13 @@ public:
     void setContent(const QString& text, double fontSize);
     QString text() const { return m_text; }
     double fontSize() const { return m_fontSize; }
+    // Qt::AlignLeft, Qt::AlignHCenter or Qt::AlignRight.
+    void setAlignment(Qt::Alignment alignment);
 
     // The size that fits the text, the padding and the margin, in whole points.
     QSize sizeHint() const override;
+    // Where that size sits in the widget.
+    QRect bubbleArea() const;
     // The rounded rectangle, in widget coordinates.
     QRectF bubble() const;
     // The pixels the bubble covers, for a window that cannot be translucent.
@@ -43,7 +51,8 @@ private:
     double m_fontSize = 0;
     QFont m_font;
     QSizeF m_textSize;
-    QImage m_shadow; // depends only on the bubble's size and the density
+    Qt::Alignment m_alignment = Qt::AlignHCenter;
+    QImage m_shadow; // of a bubble area at the origin; depends only on its size and the density
 };
 
 } // namespace scrivio

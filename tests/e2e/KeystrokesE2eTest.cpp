@@ -170,10 +170,11 @@ TEST_F(NoCompositorKeystrokesE2eTest, OnlyTheRoundedRectangleShows)
     const QRect frame = expected.frame;
     // The shape follows the bubble: its margin and rounded corners show the desktop, not black.
     const QPoint inside = frame.topLeft() + QPoint(12 + 12, frame.height() / 2);
-    EXPECT_TRUE(waitUntil([&] { return qRed(rootPixel(inside)) < 40; })) << std::hex << rootPixel(inside);
+    // Without blending, the fill's premultiplied grey (0.08 at 0.88): dark, but not the black of nothing.
+    EXPECT_TRUE(waitForPixel(inside, QColor(18, 18, 18), 3s, 8)) << std::hex << rootPixel(inside);
     for (const QPoint p : {frame.topLeft() + QPoint(2, 2), frame.topLeft() + QPoint(13, 13),
                            frame.bottomRight() - QPoint(13, 13), frame.topRight() + QPoint(-2, frame.height() / 2)})
-        EXPECT_TRUE(isNear(rootPixel(p), kBackdrop, 2)) << p.x() << "," << p.y() << " " << std::hex << rootPixel(p);
+        EXPECT_TRUE(waitForPixel(p, kBackdrop, 3s, 2)) << p.x() << "," << p.y() << " " << std::hex << rootPixel(p);
 }
 
 } // namespace

@@ -226,11 +226,12 @@ TEST_F(NoCompositorTimerE2eTest, OnlyTheCapsuleShows)
     typeKeys(QStringLiteral("ctrl+alt+m"));
     ASSERT_TRUE(waitUntil([&] { return pill().has_value(); }));
     const QRect frame = *pill();
-    EXPECT_TRUE(waitUntil([&] { return qRed(rootPixel(fillPoint(frame))) < 40; })) << "the capsule is drawn";
+    // Without blending, the fill's premultiplied grey (0.1 at 0.88): dark, but not the black of nothing.
+    EXPECT_TRUE(waitForPixel(fillPoint(frame), QColor(22, 22, 22), 3s, 8)) << "the capsule is drawn";
     // Its margin and round ends show the desktop, not black.
     for (const QPoint p : {frame.topLeft() + QPoint(2, 2), frame.topLeft() + QPoint(7, 7),
                            frame.bottomRight() - QPoint(7, 7), frame.topRight() + QPoint(-2, frame.height() / 2)})
-        EXPECT_TRUE(isNear(rootPixel(p), kBackdrop, 2)) << p.x() << "," << p.y() << " " << std::hex << rootPixel(p);
+        EXPECT_TRUE(waitForPixel(p, kBackdrop, 3s, 2)) << p.x() << "," << p.y() << " " << std::hex << rootPixel(p);
 }
 
 } // namespace

@@ -15,13 +15,15 @@ PACKAGES=(
     libxcb-xkb-dev libxcb-keysyms1-dev libxcb-image0-dev libxcb-composite0-dev
     libxcb-render0-dev libxcb-damage0-dev libxkbcommon-dev libxkbcommon-x11-dev
     libxi-dev libxtst-dev libxext-dev libxfixes-dev libspng-dev libcanberra-dev
-    # the end-to-end annotation benchmark: XTEST from its probe, and the program it compares with
-    libxcb-xtest0-dev gromit-mpx
+    # the end-to-end benchmarks: XTEST from their probes, and the programs they compare with
+    libxcb-xtest0-dev gromit-mpx screenkey
     # the screenshot benchmark: the program it compares with
     flameshot
     # private X sessions for the self-check and the end-to-end tests
     xvfb xauth tigervnc-standalone-server x11-utils x11-xserver-utils x11-xkb-utils
     openbox picom trayer xdotool xclip imagemagick xdg-utils dbus-x11
+    # the keystroke tests type into a terminal
+    xterm
     desktop-file-utils
     # fonts and the icon theme the symbols come from
     fonts-dejavu-core fonts-dejavu-extra fonts-noto-core fonts-comfortaa breeze-icon-theme

@@ -13,6 +13,7 @@
 #include "ui/cursor/CursorOverlayController.h"
 #include "ui/hotkeys/HotKeyCenter.h"
 #include "ui/overlay/DisplayChanges.h"
+#include "ui/keystrokes/KeystrokeHUD.h"
 #include "ui/toast/Toast.h"
 
 #include <QCoreApplication>
@@ -69,6 +70,7 @@ void AppDelegate::preferencesChanged()
     if (m_statusMenu)
         m_statusMenu->updateVisibility();
     CursorOverlayController::shared().refreshStyle();
+    KeystrokeHUD::shared().placeAgain();
 }
 
 void AppDelegate::screensChanged()

@@ -4,6 +4,8 @@
 #include "platform/Platform.h"
 #include "ui/annotate/AnnotateController.h"
 #include "ui/cursor/CursorOverlayController.h"
+#include "ui/keystrokes/KeystrokeHUD.h"
+#include "ui/timer/PresentationTimer.h"
 #include "ui/toast/Toast.h"
 
 namespace scrivio::Features {
@@ -57,10 +59,18 @@ void perform(HotKeyAction action)
                     QStringLiteral("flashlight.on.fill"), kToastSeconds);
         break;
     }
+    case HotKeyAction::keystrokes: {
+        KeystrokeHUD& keystrokes = KeystrokeHUD::shared();
+        keystrokes.setEnabled(!keystrokes.isEnabled());
+        break;
+    }
+    case HotKeyAction::timer: {
+        PresentationTimer& timer = PresentationTimer::shared();
+        timer.setVisible(!timer.isVisible());
+        break;
+    }
     case HotKeyAction::zoom:
     case HotKeyAction::zoomFullScreen:
-    case HotKeyAction::keystrokes:
-    case HotKeyAction::timer:
         // Each feature's controller takes its action here as the feature is built.
         break;
     }
@@ -80,6 +90,10 @@ bool isOn(HotKeyAction action)
         return CursorOverlayController::shared().highlightOn();
     case HotKeyAction::spotlight:
         return CursorOverlayController::shared().spotlightOn();
+    case HotKeyAction::keystrokes:
+        return KeystrokeHUD::shared().isEnabled();
+    case HotKeyAction::timer:
+        return PresentationTimer::shared().isVisible();
     case HotKeyAction::clearAnnotations:
     case HotKeyAction::screenshot:
         return false; // one-shot actions

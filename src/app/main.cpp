@@ -113,7 +113,7 @@ int main(int argc, char* argv[])
     if (options.parser.isSet(options.renderPreviews)) {
         Prefs::registerDefaults();
         const PreviewRenderer::Result rendered =
-            PreviewRenderer::renderToolbar(options.parser.value(options.renderPreviews));
+            PreviewRenderer::render(options.parser.value(options.renderPreviews));
         if (!rendered.error.isEmpty()) {
             QTextStream(stderr) << "scrivio: " << rendered.error << '\n';
             return 1;

@@ -191,6 +191,29 @@ void pointerClicking(QPainter& p)
     p.drawLine(QPointF(13.5, 5.5), QPointF(15.2, 4.6));
 }
 
+void hourglass(QPainter& p)
+{
+    outlinePen(p, 1.4);
+    p.drawLine(QPointF(3.5, 1.8), QPointF(12.5, 1.8));
+    p.drawLine(QPointF(3.5, 14.2), QPointF(12.5, 14.2));
+    QPainterPath glass;
+    glass.moveTo(4.6, 1.8);
+    glass.cubicTo(4.6, 6.0, 7.2, 6.8, 7.2, 8);
+    glass.cubicTo(7.2, 9.2, 4.6, 10.0, 4.6, 14.2);
+    glass.moveTo(11.4, 1.8);
+    glass.cubicTo(11.4, 6.0, 8.8, 6.8, 8.8, 8);
+    glass.cubicTo(8.8, 9.2, 11.4, 10.0, 11.4, 14.2);
+    outlinePen(p, 1.2);
+    p.drawPath(glass);
+    // The sand: what is left above and what has run through.
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    const QPointF top[] = {{5.8, 4.6}, {10.2, 4.6}, {8, 7.2}};
+    p.drawPolygon(top, 3);
+    const QPointF bottom[] = {{8, 11.0}, {10.6, 13.4}, {5.4, 13.4}};
+    p.drawPolygon(bottom, 3);
+}
+
 void twoDots(QPainter& p)
 {
     p.setPen(Qt::NoPen);
@@ -311,6 +334,9 @@ const Entry kTable[] = {
     {u"keyboard", u"input-keyboard-symbolic", nullptr},
     {u"computermouse", u"input-mouse-symbolic", nullptr},
     {u"timer", u"chronometer", nullptr},
+    {u"stopwatch", u"chronometer", nullptr},
+    {u"hourglass", u"", hourglass},
+    {u"pause.fill", u"media-playback-pause", nullptr},
     {u"clock", u"clock", nullptr},
     {u"cursorarrow.rays", u"", pointerWithRays},
     {u"flashlight.on.fill", u"flashlight-on", nullptr},

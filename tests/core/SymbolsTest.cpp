@@ -39,8 +39,9 @@ TEST(SymbolsTest, EveryKnownNameGivesASymbolInTheAskedColour)
     // The menu shows every action's symbol; toasts name theirs.
     for (const EnumCase<HotKeyAction>& action : enumCases<HotKeyAction>())
         EXPECT_TRUE(names.contains(HotKeyActions::symbol(action.value))) << rawValue(action.value).toStdString();
-    for (const char* toast : {"square.fill", "line.3.horizontal", "cursorarrow.click.2", "doc.on.doc",
-                              "doc.on.clipboard", "checkmark.circle", "paintpalette", "timer", "trash"})
+    for (const char* toast :
+         {"square.fill", "line.3.horizontal", "cursorarrow.click.2", "doc.on.doc", "doc.on.clipboard",
+          "checkmark.circle", "paintpalette", "timer", "trash", "keyboard", "stopwatch", "hourglass", "pause.fill"})
         EXPECT_TRUE(names.contains(QString::fromLatin1(toast))) << toast;
 
     const QColor colour(0x0A84FF);

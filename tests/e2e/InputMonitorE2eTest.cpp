@@ -64,6 +64,24 @@ TEST_F(InputMonitorE2eTest, KeysArriveWithTheirCodeCharactersAndModifiersEvenIns
     EXPECT_EQ(recorded.of(InputEvent::Type::keyUp).last().modifiers, 0u) << "Shift was let go first by xdotool";
 }
 
+TEST_F(InputMonitorE2eTest, AModifierHeldWhenTheSubscriptionBeganCountsOnlyUntilItIsLetGo)
+{
+    // As when a shortcut switches a feature on that listens to keys: its Ctrl is still down.
+    constexpr quint8 kXKeycodeLeftCtrl = 37;
+    pressKey(kXKeycodeLeftCtrl);
+    subscribe(InputEvent::Type::keyDown | InputEvent::Type::keyUp);
+    pressKey(kXKeycodeS);
+    releaseKey(kXKeycodeS);
+    releaseKey(kXKeycodeLeftCtrl);
+    typeKeys(QStringLiteral("s"));
+    ASSERT_TRUE(waitUntil([&] { return recorded.of(InputEvent::Type::keyUp).size() >= 3; }));
+    const QList<InputEvent> downs = recorded.of(InputEvent::Type::keyDown);
+    ASSERT_EQ(downs.size(), 2);
+    EXPECT_EQ(downs[0].modifiers, ModifierMask::control) << "still held";
+    EXPECT_EQ(downs[1].modifiers, 0u) << "let go since";
+    EXPECT_EQ(downs[1].characters, QStringLiteral("s"));
+}
+
 TEST_F(InputMonitorE2eTest, AHeldKeyIsOnePressAndASecondPressWithoutReleaseIsARepeat)
 {
     subscribe(InputEvent::Type::keyDown | InputEvent::Type::keyUp);

@@ -479,7 +479,7 @@ TEST_F(AnnotateToolbarTest, DraggingTheBackgroundMovesByGlobalSteps)
 TEST_F(AnnotateToolbarTest, PreviewsAreWrittenAtDoubleDensity)
 {
     QTemporaryDir dir;
-    const PreviewRenderer::Result result = PreviewRenderer::renderToolbar(dir.path() + QStringLiteral("/out"));
+    const PreviewRenderer::Result result = PreviewRenderer::render(dir.path() + QStringLiteral("/out"));
     ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
     for (const char* name : {"toolbar-main", "toolbar-main-extra-tool", "toolbar-pill", "toolbar-drawer-tools",
                              "toolbar-drawer-style", "toolbar-drawer-more", "toolbar-text", "toolbar-text-focused"})
@@ -493,7 +493,7 @@ TEST_F(AnnotateToolbarTest, PreviewsAreWrittenAtDoubleDensity)
     QFile blocker(dir.path() + QStringLiteral("/file"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const PreviewRenderer::Result failed = PreviewRenderer::renderToolbar(blocker.fileName());
+    const PreviewRenderer::Result failed = PreviewRenderer::render(blocker.fileName());
     EXPECT_FALSE(failed.error.isEmpty());
     EXPECT_TRUE(failed.files.isEmpty());
 }

@@ -1,6 +1,7 @@
 #include "ui/toast/Toast.h"
 
 #include "platform/fake/FakePlatform.h"
+#include "support/ManualTime.h"
 #include "support/QuietOffscreen.h"
 #include "support/TestSupport.h"
 #include "ui/overlay/OverlayPanel.h"
@@ -10,62 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <vector>
-
 namespace scrivio {
 namespace {
-
-// Runs the toast's delayed calls when the test moves its clock, in the order they fall due.
-class ManualTime {
-public:
-    Toast::Timing timing()
-    {
-        return {&m_clock, [this](double seconds, std::function<void()> work) {
-                    auto live = std::make_shared<bool>(true);
-                    m_tasks.push_back({m_clock.monotonic() + seconds, m_order++, std::move(work), live});
-                    return std::make_unique<Handle>(live);
-                }};
-    }
-
-    void advance(double seconds)
-    {
-        const double end = m_clock.monotonic() + seconds;
-        for (;;) {
-            std::erase_if(m_tasks, [](const Task& t) { return !*t.live; });
-            const auto next = std::min_element(m_tasks.begin(), m_tasks.end(), [](const Task& a, const Task& b) {
-                return a.due != b.due ? a.due < b.due : a.order < b.order;
-            });
-            if (next == m_tasks.end() || next->due > end + 1e-9)
-                break;
-            m_clock.advance(std::max(0.0, next->due - m_clock.monotonic()));
-            const std::function<void()> work = std::move(next->work);
-            m_tasks.erase(next);
-            work();
-        }
-        m_clock.advance(std::max(0.0, end - m_clock.monotonic()));
-    }
-
-private:
-    struct Task {
-        double due;
-        quint64 order;
-        std::function<void()> work;
-        std::shared_ptr<bool> live;
-    };
-    class Handle final : public Toast::Pending {
-    public:
-        explicit Handle(std::shared_ptr<bool> live) : m_live(std::move(live)) {}
-        ~Handle() override { *m_live = false; }
-
-    private:
-        std::shared_ptr<bool> m_live;
-    };
-
-    test::ManualClock m_clock;
-    std::vector<Task> m_tasks;
-    quint64 m_order = 0;
-};
 
 // Runs on two offscreen displays side by side, each 1920 × 1080 (two-screens.json).
 class ToastTest : public test::PrefsFixture {
@@ -94,7 +41,7 @@ protected:
     static bool isShown() { return Toast::panel() && Toast::panel()->isVisible(); }
     static double opacity() { return Toast::panel()->windowOpacity(); }
 
-    ManualTime time;
+    test::ManualTime time;
     FakeWindowSystem* windows = nullptr;
     test::QuietOffscreen quiet;
 };

@@ -1,11 +1,18 @@
 #include "app/selfcheck/PreviewRenderer.h"
 
+#include "core/Clock.h"
 #include "core/annotate/AnnotateState.h"
+#include "core/settings/Prefs.h"
+#include "core/timer/TimerModel.h"
 #include "ui/annotate/AnnotateToolbar.h"
 #include "ui/annotate/InertToolbarController.h"
+#include "ui/keystrokes/KeystrokeView.h"
+#include "ui/timer/TimerPillView.h"
 
 #include <QDir>
 #include <QImage>
+
+#include <functional>
 
 namespace scrivio::PreviewRenderer {
 
@@ -63,11 +70,8 @@ const Look kLooks[] = {
      }},
 };
 
-QImage render(const Look& look, ToolbarController& controller)
+QImage picture(QWidget& view)
 {
-    AnnotateState state;
-    look.setUp(state);
-    AnnotateToolbar view(state, controller, look.part);
     view.resize(view.sizeHint());
     QImage image(view.size() * kDevicePixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(kDevicePixelRatio);
@@ -76,9 +80,53 @@ QImage render(const Look& look, ToolbarController& controller)
     return image;
 }
 
+QImage toolbar(const Look& look, ToolbarController& controller)
+{
+    AnnotateState state;
+    look.setUp(state);
+    AnnotateToolbar view(state, controller, look.part);
+    return picture(view);
+}
+
+QImage bubble(const QString& text)
+{
+    KeystrokeView view;
+    view.setContent(text, Prefs::doubleFor(Pref::ksFontSize));
+    return picture(view);
+}
+
+// A clock that stands where it is put: the pill's time is whatever the picture needs.
+class StillClock final : public Clock {
+public:
+    double monotonic() const override { return m_now; }
+    double wall() const override { return m_now; }
+    void set(double seconds) { m_now = seconds; }
+
+private:
+    double m_now = 0;
+};
+
+QImage pill(TimerMode mode, double seconds, bool paused)
+{
+    StillClock clock;
+    TimerModel model(clock);
+    model.reset(mode, 1);
+    clock.set(seconds);
+    model.tick();
+    if (paused)
+        model.togglePause();
+    TimerPillView view(model);
+    return picture(view);
+}
+
+struct Picture {
+    const char16_t* file;
+    std::function<QImage()> make;
+};
+
 } // namespace
 
-Result renderToolbar(const QString& dir)
+Result render(const QString& dir)
 {
     Result result;
     const QDir folder(dir);
@@ -87,9 +135,17 @@ Result renderToolbar(const QString& dir)
         return result;
     }
     InertToolbarController controller;
-    for (const Look& look : kLooks) {
-        const QString path = folder.filePath(QString::fromUtf16(look.file) + u".png");
-        if (!render(look, controller).save(path, "PNG")) {
+    QList<Picture> pictures;
+    for (const Look& look : kLooks)
+        pictures.append({look.file, [&look, &controller] { return toolbar(look, controller); }});
+    pictures.append({u"keystrokes-shortcut", [] { return bubble(QStringLiteral("Ctrl+C  Ctrl+V  Meta+Shift+4")); }});
+    pictures.append({u"keystrokes-text", [] { return bubble(QStringLiteral("Hello, audience")); }});
+    pictures.append({u"timer-running", [] { return pill(TimerMode::stopwatch, 754, false); }});
+    pictures.append({u"timer-paused", [] { return pill(TimerMode::stopwatch, 150, true); }});
+    pictures.append({u"timer-overtime", [] { return pill(TimerMode::countdown, 72, false); }});
+    for (const Picture& picture : pictures) {
+        const QString path = folder.filePath(QString::fromUtf16(picture.file) + u".png");
+        if (!picture.make().save(path, "PNG")) {
             result.error = u"cannot write " + path;
             return result;
         }

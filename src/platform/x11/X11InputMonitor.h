@@ -21,7 +21,8 @@ namespace scrivio {
 // XI2 events on the root through Qt's connection would replace Qt's own mask. Raw events reach
 // the root whatever window has the focus or a grab, ours included, and are selected for the master
 // devices only, so each physical event arrives once. Keys are named with xkbcommon in the current
-// layout, and the modifiers come from an XKB state fed with the same raw events.
+// layout, and the modifiers come from the server's XKB state, read on the same connection in the same
+// order as the raw events.
 class X11InputMonitor final : public QObject, public InputMonitor {
     Q_OBJECT
 public:
@@ -44,6 +45,7 @@ private:
     void handleButton(quint32 button, bool press, bool emulated);
     void handleMotion(const void* event);
     void loadKeymap();
+    void updateState(const void* event);
     void loadScrollAxes();
 
     xcb_connection_t* m_connection = nullptr;
@@ -54,7 +56,7 @@ private:
     qint32 m_keyboardId = -1;
     xkb_context* m_context = nullptr;
     xkb_keymap* m_keymap = nullptr;
-    // Fed with every raw key event: the modifiers and locks held.
+    // The server's modifiers, locks and layout group, as its state notifications say.
     xkb_state* m_state = nullptr;
     // Only the layout group: what a key types without modifiers.
     xkb_state* m_plain = nullptr;

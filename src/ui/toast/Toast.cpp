@@ -11,10 +11,8 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 namespace scrivio::Toast {
@@ -23,31 +21,6 @@ namespace {
 
 constexpr double kFadeStep = 1.0 / 60;
 constexpr double kBelowTopOfScreen = 70;
-
-class TimerPending final : public Pending {
-public:
-    TimerPending(double seconds, std::function<void()> work) : m_timer(new QTimer)
-    {
-        m_timer->setSingleShot(true);
-        m_timer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(m_timer, &QTimer::timeout, std::move(work));
-        m_timer->start(std::chrono::milliseconds(std::lround(seconds * 1000)));
-    }
-    // The work may replace its own handle: the timer goes once its signal has returned.
-    ~TimerPending() override
-    {
-        m_timer->stop();
-        m_timer->deleteLater();
-    }
-
-private:
-    QTimer* m_timer;
-};
-
-std::unique_ptr<Pending> qtTimerAfter(double seconds, std::function<void()> work)
-{
-    return std::make_unique<TimerPending>(seconds, std::move(work));
-}
 
 struct State {
     Timing timing;
@@ -67,14 +40,12 @@ State& state()
 
 const Clock& clock()
 {
-    const Clock* c = state().timing.clock;
-    return c ? *c : Clock::system();
+    return state().timing.now();
 }
 
 std::unique_ptr<Pending> after(double seconds, std::function<void()> work)
 {
-    const Scheduler& scheduler = state().timing.after;
-    return scheduler ? scheduler(seconds, std::move(work)) : qtTimerAfter(seconds, std::move(work));
+    return state().timing.run(seconds, std::move(work));
 }
 
 void forgetPanel()

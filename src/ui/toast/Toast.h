@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QString>
+#include "core/Delayed.h"
 
-#include <functional>
-#include <memory>
+#include <QString>
 
 namespace scrivio {
 
-class Clock;
 class OverlayPanel;
 
 // One short message at a time near the top of the display under the pointer, in one window that is
@@ -26,18 +24,10 @@ void show(const QString& text, const QString& symbol, double duration = confirma
 // The toast window: none before the first toast.
 OverlayPanel* panel();
 
-// A call that runs later unless its handle is destroyed first.
-class Pending {
-public:
-    virtual ~Pending() = default;
-};
-using Scheduler = std::function<std::unique_ptr<Pending>(double seconds, std::function<void()> work)>;
-
-// Where the toast waits: Qt timers and the system clock, or a clock a test moves by hand.
-struct Timing {
-    const Clock* clock = nullptr; // the fade's progress; the system clock when none is given
-    Scheduler after;              // Qt timers when none is given
-};
+// Where the toast waits and fades.
+using Pending = scrivio::Pending;
+using Scheduler = scrivio::Scheduler;
+using Timing = scrivio::Timing;
 
 // Starts over: no window and no pending hide, with the given timing.
 void resetForTesting(Timing timing = {});

@@ -14,6 +14,7 @@
 #include "ui/hotkeys/HotKeyCenter.h"
 #include "ui/overlay/DisplayChanges.h"
 #include "ui/toast/Toast.h"
+#include "ui/zoom/ZoomController.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -69,6 +70,7 @@ void AppDelegate::preferencesChanged()
     if (m_statusMenu)
         m_statusMenu->updateVisibility();
     CursorOverlayController::shared().refreshStyle();
+    ZoomController::shared().refresh();
 }
 
 void AppDelegate::screensChanged()
@@ -76,6 +78,7 @@ void AppDelegate::screensChanged()
     Log::info(QStringLiteral("displays changed"));
     CursorOverlayController::shared().rebuildWindows();
     AnnotateController::shared().screensChanged();
+    ZoomController::shared().screensChanged();
 }
 
 void AppDelegate::handleUrls(const QStringList& urls)

@@ -5,6 +5,7 @@
 #include "ui/annotate/AnnotateController.h"
 #include "ui/cursor/CursorOverlayController.h"
 #include "ui/toast/Toast.h"
+#include "ui/zoom/ZoomController.h"
 
 namespace scrivio::Features {
 
@@ -58,7 +59,11 @@ void perform(HotKeyAction action)
         break;
     }
     case HotKeyAction::zoom:
+        ZoomController::shared().toggle(false);
+        break;
     case HotKeyAction::zoomFullScreen:
+        ZoomController::shared().toggle(true);
+        break;
     case HotKeyAction::keystrokes:
     case HotKeyAction::timer:
         // Each feature's controller takes its action here as the feature is built.
@@ -80,6 +85,10 @@ bool isOn(HotKeyAction action)
         return CursorOverlayController::shared().highlightOn();
     case HotKeyAction::spotlight:
         return CursorOverlayController::shared().spotlightOn();
+    case HotKeyAction::zoom:
+        return ZoomController::shared().isActive() && !ZoomController::shared().isFullScreen();
+    case HotKeyAction::zoomFullScreen:
+        return ZoomController::shared().isActive() && ZoomController::shared().isFullScreen();
     case HotKeyAction::clearAnnotations:
     case HotKeyAction::screenshot:
         return false; // one-shot actions

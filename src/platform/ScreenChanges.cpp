@@ -125,3 +125,20 @@ bool ScreenChanges::isWatched() const
 }
 
 } // namespace scrivio
+
+namespace scrivio {
+
+bool ScreenChanges::hasPending() const
+{
+    std::lock_guard lock(m_shared->mutex);
+    for (const std::weak_ptr<Pending>& w : m_shared->watches) {
+        if (const std::shared_ptr<Pending> pending = w.lock()) {
+            std::lock_guard pendingLock(pending->mutex);
+            if (!pending->byWindow.empty())
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace scrivio

@@ -36,6 +36,8 @@ public:
 
     [[nodiscard]] std::unique_ptr<ScreenGrabber::ChangeWatch> watch(std::function<void()> changed);
     bool isWatched() const;
+    // Some watch has changes it did not take yet.
+    bool hasPending() const;
 
     // Stands for the whole desktop.
     static const QRect& all();

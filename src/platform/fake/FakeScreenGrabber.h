@@ -63,6 +63,7 @@ public:
     // Something changed on the desktop (device pixels), in a window or in none (0).
     void reportChange(const QRect& rect, quint64 window = 0) { m_changes.add(window, rect); }
     bool isWatched() const { return m_changes.isWatched(); }
+    bool hasPendingChanges() const { return m_changes.hasPending(); }
     bool canLeaveWindowsOut() const override
     {
         std::lock_guard lock(m_mutex);

@@ -18,7 +18,9 @@ struct FrameCapture::Shared {
     std::condition_variable wake;
     bool stop = false;
     bool dirty = false; // the screen may have changed since the last look
+    QRect needed;
     QRect wanted;
+    int looks = 0;
     QList<quint64> excluding;
 
     void markDirty()
@@ -52,15 +54,22 @@ FrameCapture::~FrameCapture()
     m_watch.reset();
 }
 
-void FrameCapture::want(const QRect& area)
+void FrameCapture::want(const QRect& needed, const QRect& area)
 {
     {
         std::lock_guard lock(m_shared->mutex);
-        if (area == m_shared->wanted)
+        if (needed == m_shared->needed && area == m_shared->wanted)
             return;
+        m_shared->needed = needed;
         m_shared->wanted = area;
     }
     m_shared->wake.notify_one();
+}
+
+int FrameCapture::looks() const
+{
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->looks;
 }
 
 void FrameCapture::setExcluding(const QList<quint64>& excluding)
@@ -83,31 +92,35 @@ void FrameCapture::run()
         std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kFrameInterval));
     Shared& shared = *m_shared;
     bool first = true;
-    QRect held; // what the last stored frame shows
-    int failures = 0;
+    QRect held;       // what the last stored frame shows
+    int failures = 0; // in a row
     Instant next = std::chrono::steady_clock::now();
     for (;;) {
+        QRect needed;
         QRect area;
         QList<quint64> excluding;
         {
             std::unique_lock lock(shared.mutex);
             shared.wake.wait(lock, [&] {
                 return shared.stop ||
-                       (shared.wanted.isValid() && (first || shared.dirty || !held.contains(shared.wanted)));
+                       (shared.wanted.isValid() && (first || shared.dirty || !held.contains(shared.needed)));
             });
             if (shared.wake.wait_until(lock, next, [&] { return shared.stop; }))
                 return;
             shared.dirty = false;
+            needed = shared.needed;
             area = shared.wanted;
             excluding = shared.excluding;
         }
         const QRegion changes = m_watch->take(excluding);
-        // Changes go on arriving while the screen is busy; one more look at the next frame finds out.
-        if (!changes.isEmpty()) {
+        {
             std::lock_guard lock(shared.mutex);
-            shared.dirty = true;
+            ++shared.looks;
+            // Changes go on arriving while the screen is busy: one more look at the next frame finds out.
+            if (!changes.isEmpty() || failures > 0)
+                shared.dirty = true;
         }
-        if (!first && held.contains(area) && !changes.intersects(held))
+        if (!first && failures == 0 && held.contains(needed) && !changes.intersects(held))
             continue;
 
         next = std::chrono::steady_clock::now() + interval;
@@ -122,6 +135,7 @@ void FrameCapture::run()
                 m_receiver.stopped(result.error);
                 return;
             }
+            // Tried again at the next frame.
             std::lock_guard lock(shared.mutex);
             shared.dirty = true;
             continue;

@@ -40,9 +40,12 @@ public:
     FrameCapture(const FrameCapture&) = delete;
     FrameCapture& operator=(const FrameCapture&) = delete;
 
-    // The area the view needs now (device pixels of the virtual desktop).
-    void want(const QRect& area);
+    // What the view shows now, and the larger area to capture when that is no longer in the last frame
+    // (device pixels of the virtual desktop).
+    void want(const QRect& needed, const QRect& area);
     void setExcluding(const QList<quint64>& excluding);
+    // How often the thread woke up and looked whether to capture.
+    int looks() const;
 
 private:
     struct Shared;

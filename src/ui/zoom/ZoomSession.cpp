@@ -52,7 +52,7 @@ ZoomSession::ZoomSession(QScreen* screen, bool fullScreen, const Clock& clock, H
 {
     m_slot.setSingleShot(true);
     m_slot.setTimerType(Qt::PreciseTimer);
-    connect(&m_slot, &QTimer::timeout, this, [this] { scheduleTick(); });
+    connect(&m_slot, &QTimer::timeout, this, &ZoomSession::tickNow);
 
     // Before the window shows: the windows under it are then whole in every frame.
     m_hold = Platform::instance().capture().hold();
@@ -160,7 +160,14 @@ void ZoomSession::scheduleTick()
             m_slot.start(millisecondsUntil(*m_lastTick + kSlot - now));
         return;
     }
-    m_lastTick = now;
+    tickNow();
+}
+
+void ZoomSession::tickNow()
+{
+    if (m_closed)
+        return;
+    m_lastTick = m_clock.monotonic();
     m_slot.stop();
     m_handlers.tick();
 }
@@ -187,8 +194,10 @@ void ZoomSession::redraw(QPointF pointer, const std::optional<FrameReceiver::Fra
     const QRect area = ZoomRules::captureArea(source, margin, m_pixels.size());
     const QPoint origin = m_pixels.topLeft();
     const QRect wanted = ZoomRules::flipped(source, m_pixels.height()).translated(origin);
-    if (m_capture)
-        m_capture->want(ZoomRules::flipped(area, m_pixels.height()).translated(origin));
+    if (m_capture) {
+        m_capture->setExcluding(excludedWindows());
+        m_capture->want(wanted, ZoomRules::flipped(area, m_pixels.height()).translated(origin));
+    }
 
     // A frame that does not hold the source yet is followed by one that does.
     if (frame && frame->area.contains(wanted))

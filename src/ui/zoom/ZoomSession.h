@@ -67,8 +67,11 @@ public:
     // A redraw now, or in the next slot when the last one is too recent.
     void scheduleTick();
 
+    FrameCapture* capture() const { return m_capture.get(); }
+
 private:
     void handle(const InputEvent& event);
+    void tickNow();
 
     const Clock& m_clock;
     Handlers m_handlers;

@@ -21,7 +21,8 @@ namespace scrivio {
 // XI2 events on the root through Qt's connection would replace Qt's own mask. Raw events reach
 // the root whatever window has the focus or a grab, ours included, and are selected for the master
 // devices only, so each physical event arrives once. Keys are named with xkbcommon in the current
-// layout, and the modifiers come from an XKB state fed with the same raw events.
+// layout, and the modifiers (of keys and of the wheel) come from an XKB state fed with the same raw
+// events.
 class X11InputMonitor final : public QObject, public InputMonitor {
     Q_OBJECT
 public:
@@ -44,6 +45,12 @@ private:
     void handleButton(quint32 button, bool press, bool emulated);
     void handleMotion(const void* event);
     void loadKeymap();
+    // Raw key events are read while keys or the wheel are wanted: the wheel's events carry the
+    // modifiers held, which only the keys' own events tell in the order they happened.
+    bool followsKeys() const;
+    // The modifier keys held as of the last event read (ModifierMask).
+    quint32 heldModifiers() const;
+    static quint32 modifiersOf(xkb_state* state);
     void loadScrollAxes();
 
     xcb_connection_t* m_connection = nullptr;

@@ -13,15 +13,10 @@
 #include "ui/zoom/ZoomView.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
-#include <QTemporaryFile>
 #include <QTest>
-
-#include <cstdio>
-#include <unistd.h>
 
 namespace scrivio {
 namespace {
@@ -41,33 +36,28 @@ QImage checkerboard()
     return desktop;
 }
 
-// What the program writes to standard error (its log) while it lives.
-class StandardErrorCapture {
+// The log lines written while it lives (the program mirrors them to standard output when asked).
+class LogCapture {
 public:
-    StandardErrorCapture()
+    LogCapture()
     {
-        m_file.open();
-        std::fflush(stderr);
-        m_saved = dup(STDERR_FILENO);
-        dup2(m_file.handle(), STDERR_FILENO);
+        qputenv("QUELVIX_STDOUT", "");
+        testing::internal::CaptureStdout();
     }
-    ~StandardErrorCapture()
+    ~LogCapture()
     {
-        std::fflush(stderr);
-        dup2(m_saved, STDERR_FILENO);
-        close(m_saved);
+        if (!m_taken)
+            testing::internal::GetCapturedStdout();
+        qunsetenv("QUELVIX_STDOUT");
     }
     QString text()
     {
-        std::fflush(stderr);
-        QFile read(m_file.fileName());
-        read.open(QIODevice::ReadOnly);
-        return QString::fromUtf8(read.readAll());
+        m_taken = true;
+        return QString::fromStdString(testing::internal::GetCapturedStdout());
     }
 
 private:
-    QTemporaryFile m_file;
-    int m_saved = -1;
+    bool m_taken = false;
 };
 
 // The zoom on two offscreen displays side by side (two-screens.json), with the fake platform's
@@ -325,11 +315,11 @@ TEST_F(ZoomTest, AFirstCaptureThatFailsStopsSilentlyWithALogLine)
 {
     fake->fakeCapture().setFailure(QStringLiteral("the server went away"));
     fake->fakeCapture().setAvailable(true);
-    StandardErrorCapture log;
+    LogCapture log;
     controller->toggle(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->isActive(); }, 5000));
-    EXPECT_TRUE(log.text().contains(QStringLiteral("zoom start error: the server went away")))
-        << log.text().toStdString();
+    const QString lines = log.text();
+    EXPECT_TRUE(lines.contains(QStringLiteral("zoom start error: the server went away"))) << lines.toStdString();
     EXPECT_EQ(toastText(), QStringLiteral("Magnifier  \u00B7  Ctrl+Alt + scroll to adjust")) << "no other toast";
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Toast::resetForTesting();
@@ -340,12 +330,12 @@ TEST_F(ZoomTest, LaterFailuresInARowStopTheZoomWithALogLine)
 {
     controller->toggle(false);
     ASSERT_TRUE(waitForContents());
-    StandardErrorCapture log;
+    LogCapture log;
     fake->fakeCapture().setFailure(QStringLiteral("lost the connection"));
     fake->fakeCapture().reportChange(QRect(400, 500, 10, 10));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->isActive(); }, 5000));
-    EXPECT_TRUE(log.text().contains(QStringLiteral("zoom stream stopped: lost the connection")))
-        << log.text().toStdString();
+    const QString lines = log.text();
+    EXPECT_TRUE(lines.contains(QStringLiteral("zoom stream stopped: lost the connection"))) << lines.toStdString();
     EXPECT_GE(fake->fakeCapture().requests().size(), FrameCapture::kFailuresBeforeStop);
 }
 

@@ -196,9 +196,14 @@ void ZoomController::tick()
         return;
     const QPointF pointer = Platform::instance().windows().pointerLocation();
     const QRectF zoomed = m_session->frame();
+    // Where no display holds the pointer (the dead corner beside displays of unequal height), the
+    // display it falls back to may be the zoomed one: no restart then, or it would restart at every
+    // frame.
     if (!Screens::firstContaining(std::span(&zoomed, 1), pointer) && QGuiApplication::screens().size() > 1) {
-        restart();
-        return;
+        if (QScreen* under = Screens::withMouse(); under && Screens::displayID(under) != m_session->displayID()) {
+            restart();
+            return;
+        }
     }
     std::optional<FrameReceiver::Frame> frame = m_receiver.latest();
     if (frame && frame->generation != m_generation)

@@ -68,6 +68,11 @@ ZoomSession::ZoomSession(QScreen* screen, bool fullScreen, const Clock& clock, H
     m_view->setOpaque(!compositor);
     m_view->configure(fullScreen);
     m_view->show();
+    // Placed before the window maps: without a compositor the window is shaped to the lens from the
+    // first, rather than showing its transparent pixels black for a frame.
+    m_view->updateChrome(windows().pointerLocation() - m_frame.topLeft(), currentChrome());
+    if (!compositor && !fullScreen)
+        m_panel->setVisibleShape(m_view->opaqueShape());
     m_panel->show();
 
     m_input = Platform::instance().input().subscribe(InputEvent::Type::motion | InputEvent::Type::scroll,

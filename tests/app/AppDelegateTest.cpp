@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/Features.h"
 #include "support/TestSupport.h"
 #include "ui/annotate/AnnotateController.h"
 #include "ui/annotate/AnnotationSession.h"
@@ -66,8 +67,11 @@ TEST_F(AppDelegateTest, ADisplayChangeRestartsTheZoomInItsModeWithoutZoomOff)
     AppDelegate delegate({});
     delegate.launched();
     ZoomController& zoom = ZoomController::shared();
-    zoom.toggle(true);
+    Features::perform(HotKeyAction::zoomFullScreen);
     ASSERT_TRUE(zoom.isActive());
+    // The tray's check marks.
+    EXPECT_TRUE(Features::isOn(HotKeyAction::zoomFullScreen));
+    EXPECT_FALSE(Features::isOn(HotKeyAction::zoom));
     const quint64 generation = zoom.generation();
 
     std::fflush(stdout);
@@ -86,7 +90,11 @@ TEST_F(AppDelegateTest, ADisplayChangeRestartsTheZoomInItsModeWithoutZoomOff)
     EXPECT_EQ(timesIn(output, "toast: Zoom off"), 0) << output;
     // The fake pointer rests at (0, 0), on no display: the zoom stays on the primary one.
     EXPECT_EQ(zoom.generation(), generation + 2) << "one stop and one start";
-    zoom.stop(true);
+    Features::perform(HotKeyAction::zoom);
+    EXPECT_TRUE(Features::isOn(HotKeyAction::zoom)) << "switched to the lens";
+    EXPECT_FALSE(Features::isOn(HotKeyAction::zoomFullScreen));
+    Features::perform(HotKeyAction::zoom);
+    EXPECT_FALSE(Features::isOn(HotKeyAction::zoom));
 }
 
 } // namespace

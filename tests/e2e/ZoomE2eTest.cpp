@@ -1,6 +1,7 @@
 #include "E2eSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QSettings>
 #include <QTest>
@@ -35,6 +36,11 @@ public:
         m_exposed = QTest::qWaitForWindowExposed(this);
     }
     int wheels() const { return m_wheels; }
+    void setColour(const QColor& colour)
+    {
+        m_colour = colour;
+        update();
+    }
     bool exposed() const { return m_exposed; }
 
 protected:
@@ -42,7 +48,7 @@ protected:
     {
         QPainter p(this);
         if (!m_checkered) {
-            p.fillRect(rect(), kGrey);
+            p.fillRect(rect(), m_colour);
             return;
         }
         for (int y = 0; y < height(); y += 10)
@@ -57,6 +63,7 @@ protected:
 
 private:
     bool m_checkered;
+    QColor m_colour = kGrey;
     int m_wheels = 0;
     bool m_exposed = false;
 };
@@ -64,6 +71,22 @@ private:
 QColor checkerAt(QPoint p)
 {
     return ((p.x() / 10 + p.y() / 10) % 2) ? kDark : kLight;
+}
+
+// Context switches of all the process's threads: each wake-up is at least one.
+qint64 allSwitchesOf(qint64 pid)
+{
+    qint64 total = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks + QLatin1Char('/') + task + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.contains("ctxt_switches:"))
+                total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+    }
+    return total;
 }
 
 // The names of the process's threads.
@@ -190,6 +213,30 @@ TEST_F(ZoomE2eTest, TheLensNeverShowsItself)
         moveMouse({x, 500});
     ASSERT_TRUE(waitForLens({1000, 500}));
     EXPECT_TRUE(ringIs({1000, 500}, 0, 128, kRed, 10, &seen)) << seen.toStdString();
+}
+
+TEST_F(ZoomE2eTest, TheLensFollowsWhatChangesUnderItAndRestsWhenNothingDoes)
+{
+    PatternWindow window({0, 0, 1920, 1079}, false);
+    moveMouse({700, 500});
+    url({QStringLiteral("zoom")});
+    ASSERT_TRUE(waitForLens({700, 500}));
+    const QPoint inside(760, 500);
+    ASSERT_TRUE(waitForPixel(inside, kGrey, 3s, 8));
+    // The window under the lens repaints: the server reports it, and the lens captures again.
+    for (const QColor& colour : {QColor(0x20, 0x40, 0xE0), QColor(0x20, 0xC0, 0x40), kGrey}) {
+        window.setColour(colour);
+        EXPECT_TRUE(waitForPixel(inside, colour, 3s, 8)) << colour.name().toStdString();
+    }
+
+    // Once the toast has gone, a still screen and a still pointer wake none of the program's threads.
+    ASSERT_TRUE(waitUntil([&] { return !visibleWindowNamed(app.pid(), QStringLiteral("Scrivio toast")); }, 5s));
+    spin(300ms);
+    const qint64 before = allSwitchesOf(app.pid());
+    spin(3000ms);
+    const qint64 after = allSwitchesOf(app.pid());
+    EXPECT_LE(after - before, 6) << "at most two wake-ups a second over three seconds";
+    EXPECT_TRUE(isNear(rootPixel(inside), kGrey, 8)) << "and the lens is still up";
 }
 
 TEST_F(ZoomE2eTest, FiveCtrlAltScrollsUpStoreThreeAndAQuarterAndReachTheWindowUnderThePointer)

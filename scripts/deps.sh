@@ -19,6 +19,8 @@ PACKAGES=(
     libxcb-xtest0-dev gromit-mpx screenkey
     # the screenshot benchmark: the program it compares with
     flameshot
+    # the zoom benchmark: the magnifiers it compares with
+    kmag xzoom
     # private X sessions for the self-check and the end-to-end tests
     xvfb xauth tigervnc-standalone-server x11-utils x11-xserver-utils x11-xkb-utils
     openbox picom trayer xdotool xclip imagemagick xdg-utils dbus-x11

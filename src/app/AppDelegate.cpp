@@ -15,6 +15,7 @@
 #include "ui/overlay/DisplayChanges.h"
 #include "ui/keystrokes/KeystrokeHUD.h"
 #include "ui/toast/Toast.h"
+#include "ui/zoom/ZoomController.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -71,6 +72,7 @@ void AppDelegate::preferencesChanged()
         m_statusMenu->updateVisibility();
     CursorOverlayController::shared().refreshStyle();
     KeystrokeHUD::shared().placeAgain();
+    ZoomController::shared().refresh();
 }
 
 void AppDelegate::screensChanged()
@@ -78,6 +80,7 @@ void AppDelegate::screensChanged()
     Log::info(QStringLiteral("displays changed"));
     CursorOverlayController::shared().rebuildWindows();
     AnnotateController::shared().screensChanged();
+    ZoomController::shared().screensChanged();
 }
 
 void AppDelegate::handleUrls(const QStringList& urls)

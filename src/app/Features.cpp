@@ -7,6 +7,7 @@
 #include "ui/keystrokes/KeystrokeHUD.h"
 #include "ui/timer/PresentationTimer.h"
 #include "ui/toast/Toast.h"
+#include "ui/zoom/ZoomController.h"
 
 namespace scrivio::Features {
 
@@ -70,8 +71,10 @@ void perform(HotKeyAction action)
         break;
     }
     case HotKeyAction::zoom:
+        ZoomController::shared().toggle(false);
+        break;
     case HotKeyAction::zoomFullScreen:
-        // Each feature's controller takes its action here as the feature is built.
+        ZoomController::shared().toggle(true);
         break;
     }
 }
@@ -94,13 +97,15 @@ bool isOn(HotKeyAction action)
         return KeystrokeHUD::shared().isEnabled();
     case HotKeyAction::timer:
         return PresentationTimer::shared().isVisible();
+    case HotKeyAction::zoom:
+        return ZoomController::shared().isActive() && !ZoomController::shared().isFullScreen();
+    case HotKeyAction::zoomFullScreen:
+        return ZoomController::shared().isActive() && ZoomController::shared().isFullScreen();
     case HotKeyAction::clearAnnotations:
     case HotKeyAction::screenshot:
         return false; // one-shot actions
-    default:
-        // A feature reports its state here once its controller exists.
-        return false;
     }
+    return false;
 }
 
 } // namespace scrivio::Features

@@ -3,8 +3,10 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -40,6 +42,18 @@ public:
         std::shared_ptr<void> m_token;
     };
 
+    // What changed on the screen, for a feature that captures again only when something did: each
+    // window's updates, and windows that appeared, went or moved. Changes begin to count when the watch
+    // is made; a watch lasts only while the grabber is held.
+    class ChangeWatch {
+    public:
+        virtual ~ChangeWatch() = default;
+        // The device pixels of the virtual desktop (y down) that changed since the last call, apart
+        // from what the given windows (native ids, as for grab) and the windows never captured did:
+        // captures leave those out, so their changes show in none. Safe from any thread.
+        virtual QRegion take(const QList<quint64>& excluding) = 0;
+    };
+
     ScreenGrabber();
     virtual ~ScreenGrabber();
     ScreenGrabber(const ScreenGrabber&) = delete;
@@ -56,6 +70,11 @@ public:
     virtual bool isAvailable() const = 0;
     // Whether captures can leave windows out; without it a window must be hidden to be left out.
     virtual bool canLeaveWindowsOut() const = 0;
+
+    // Starts counting changes. changed() is called, on any thread, whenever changes came in that
+    // have not been taken yet; it must return quickly and must not call the grabber. Where changes
+    // cannot be told apart, every call of take() answers the whole desktop.
+    [[nodiscard]] virtual std::unique_ptr<ChangeWatch> watchChanges(std::function<void()> changed) = 0;
 
     Hold hold();
     bool isHeld() const;

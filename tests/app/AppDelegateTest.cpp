@@ -1,12 +1,16 @@
 #include "app/AppDelegate.h"
 
+#include "app/Features.h"
 #include "support/TestSupport.h"
 #include "ui/annotate/AnnotateController.h"
 #include "ui/annotate/AnnotationSession.h"
+#include "ui/zoom/ZoomController.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+
+#include <cstdio>
 
 namespace scrivio {
 namespace {
@@ -56,6 +60,41 @@ TEST_F(AppDelegateTest, OneRebuildForEachBurstOfScreenSignals)
     EXPECT_TRUE(annotate.isActive());
     EXPECT_EQ(annotate.session()->views().size(), 2) << "a canvas for each display after the rebuild";
     annotate.hide();
+}
+
+TEST_F(AppDelegateTest, ADisplayChangeRestartsTheZoomInItsModeWithoutZoomOff)
+{
+    AppDelegate delegate({});
+    delegate.launched();
+    ZoomController& zoom = ZoomController::shared();
+    Features::perform(HotKeyAction::zoomFullScreen);
+    ASSERT_TRUE(zoom.isActive());
+    // The tray's check marks.
+    EXPECT_TRUE(Features::isOn(HotKeyAction::zoomFullScreen));
+    EXPECT_FALSE(Features::isOn(HotKeyAction::zoom));
+    const quint64 generation = zoom.generation();
+
+    std::fflush(stdout);
+    qputenv("QUELVIX_STDOUT", "");
+    testing::internal::CaptureStdout();
+    Q_EMIT qGuiApp->primaryScreenChanged(QGuiApplication::screens().at(0));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const std::string output = testing::internal::GetCapturedStdout();
+    qunsetenv("QUELVIX_STDOUT");
+
+    EXPECT_TRUE(zoom.isActive());
+    EXPECT_TRUE(zoom.isFullScreen());
+    EXPECT_GT(zoom.generation(), generation) << "started again";
+    EXPECT_EQ(timesIn(output, "toast: Full-screen zoom  \u00B7  Ctrl+Alt + scroll"), 1) << output;
+    EXPECT_EQ(timesIn(output, "toast: Zoom off"), 0) << output;
+    // The fake pointer rests at (0, 0), on no display: the zoom stays on the primary one.
+    EXPECT_EQ(zoom.generation(), generation + 2) << "one stop and one start";
+    Features::perform(HotKeyAction::zoom);
+    EXPECT_TRUE(Features::isOn(HotKeyAction::zoom)) << "switched to the lens";
+    EXPECT_FALSE(Features::isOn(HotKeyAction::zoomFullScreen));
+    Features::perform(HotKeyAction::zoom);
+    EXPECT_FALSE(Features::isOn(HotKeyAction::zoom));
 }
 
 } // namespace

@@ -117,6 +117,37 @@ TEST_F(InputMonitorE2eTest, ButtonsAndEachWheelStepArriveOnce)
     EXPECT_EQ(recorded.of(InputEvent::Type::scroll).size(), 3);
 }
 
+TEST_F(InputMonitorE2eTest, TheWheelComesWithTheModifiersHeld)
+{
+    // Only the wheel, as the zoom asks: the keys' own events are not delivered.
+    subscribe(InputEvent::Type::scroll);
+    movePointer({400, 400});
+    const struct {
+        QStringList keys;
+        quint32 expected;
+    } rows[] = {
+        {{QStringLiteral("ctrl"), QStringLiteral("alt")}, ModifierMask::control | ModifierMask::option},
+        {{}, 0},
+        {{QStringLiteral("shift")}, ModifierMask::shift},
+        {{QStringLiteral("ctrl"), QStringLiteral("alt"), QStringLiteral("shift")},
+         ModifierMask::control | ModifierMask::option | ModifierMask::shift},
+        {{QStringLiteral("ctrl")}, ModifierMask::control},
+    };
+    int count = 0;
+    for (const auto& row : rows) {
+        if (!row.keys.isEmpty())
+            xdotool(QStringList{QStringLiteral("keydown")} + row.keys);
+        xdotool({QStringLiteral("click"), QStringLiteral("4")});
+        if (!row.keys.isEmpty())
+            xdotool(QStringList{QStringLiteral("keyup")} + row.keys);
+        ++count;
+        ASSERT_TRUE(waitUntil([&] { return recorded.of(InputEvent::Type::scroll).size() == count; }));
+        EXPECT_EQ(recorded.of(InputEvent::Type::scroll).last().modifiers, row.expected)
+            << row.keys.join(u'+').toStdString();
+    }
+    EXPECT_TRUE(recorded.of(InputEvent::Type::keyDown).isEmpty());
+}
+
 TEST_F(InputMonitorE2eTest, MotionOnlyWhileSubscribedToIt)
 {
     subscribe(InputEvent::Type::keyDown);

@@ -1,18 +1,27 @@
 #pragma once
 
+#include "platform/ScreenChanges.h"
 #include "platform/ScreenGrabber.h"
 
 #include <QList>
 #include <QPainter>
 
 #include <mutex>
+#include <optional>
+#include <unordered_set>
 
 namespace scrivio {
 
 // Answers captures from a picture of the whole desktop that a test sets (black where it has none),
-// or fails them with a reason, and records what was asked and whether it was held meanwhile.
+// or fails them with a reason, and records what was asked and whether it was held meanwhile. Changes
+// are what the test reports; a change of a window left out does not count.
 class FakeScreenGrabber final : public ScreenGrabber {
 public:
+    FakeScreenGrabber()
+        : m_changes([](const QList<quint64>& excluding) {
+              return std::unordered_set<quint64>(excluding.begin(), excluding.end());
+          })
+    {}
     ~FakeScreenGrabber() override { dropHolds(); }
 
     struct Request {
@@ -39,8 +48,22 @@ public:
     bool isAvailable() const override
     {
         std::lock_guard lock(m_mutex);
-        return m_failure.isEmpty();
+        return m_available.value_or(m_failure.isEmpty());
     }
+    // Available or not whatever captures do.
+    void setAvailable(bool available)
+    {
+        std::lock_guard lock(m_mutex);
+        m_available = available;
+    }
+    std::unique_ptr<ChangeWatch> watchChanges(std::function<void()> changed) override
+    {
+        return m_changes.watch(std::move(changed));
+    }
+    // Something changed on the desktop (device pixels), in a window or in none (0).
+    void reportChange(const QRect& rect, quint64 window = 0) { m_changes.add(window, rect); }
+    bool isWatched() const { return m_changes.isWatched(); }
+    bool hasPendingChanges() const { return m_changes.hasPending(); }
     bool canLeaveWindowsOut() const override
     {
         std::lock_guard lock(m_mutex);
@@ -74,6 +97,11 @@ public:
         std::lock_guard lock(m_mutex);
         return m_requests;
     }
+    void clearRequests()
+    {
+        std::lock_guard lock(m_mutex);
+        m_requests.clear();
+    }
 
 protected:
     void setHeld(bool held) override
@@ -85,10 +113,12 @@ protected:
 private:
     mutable std::mutex m_mutex;
     bool m_canLeaveOut = true;
+    std::optional<bool> m_available;
     int m_timesHeld = 0;
     QImage m_desktop;
     QString m_failure;
     QList<Request> m_requests;
+    ScreenChanges m_changes;
 };
 
 } // namespace scrivio

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unordered_set>
 #include <xcb/composite.h>
+#include <xcb/damage.h>
 #include <xcb/shape.h>
 
 namespace scrivio::x11 {
@@ -64,6 +65,7 @@ X11CaptureSession::~X11CaptureSession()
 {
     if (!m_xcb.isValid())
         return;
+    m_damage.reset();
     m_topLevels.reset();
     m_reader.reset();
     xcb_connection_t* c = m_xcb.get();
@@ -83,6 +85,7 @@ bool X11CaptureSession::checkExtensions()
     xcb_prefetch_extension_data(c, &xcb_render_id);
     xcb_prefetch_extension_data(c, &xcb_xfixes_id);
     xcb_prefetch_extension_data(c, &xcb_shm_id);
+    xcb_prefetch_extension_data(c, &xcb_damage_id);
     const struct {
         xcb_extension_t* extension;
         const char* name;
@@ -104,6 +107,14 @@ bool X11CaptureSession::checkExtensions()
         xcb_composite_query_version_reply(c, composite, nullptr));
     const Owned<xcb_xfixes_query_version_reply_t> xfixesVersion(xcb_xfixes_query_version_reply(c, xfixes, nullptr));
     const Owned<xcb_render_query_version_reply_t> renderVersion(xcb_render_query_version_reply(c, render, nullptr));
+    // Without DAMAGE captures still work; only which parts changed cannot be told.
+    if (const xcb_query_extension_reply_t* damage = xcb_get_extension_data(c, &xcb_damage_id);
+        damage && damage->present) {
+        const Owned<xcb_damage_query_version_reply_t> damageVersion(
+            xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));
+        if (damageVersion)
+            m_damageEvents = damage->first_event;
+    }
     // Named pixmaps came with Composite 0.2, regions with XFixes 2.
     if (!compositeVersion || (compositeVersion->major_version == 0 && compositeVersion->minor_version < 2) ||
         !xfixesVersion || xfixesVersion->major_version < 2 || !renderVersion) {
@@ -174,13 +185,19 @@ void X11CaptureSession::processEvents()
             handle(*event);
         std::free(event);
     }
+    if (m_damage)
+        m_damage->settle();
 }
 
 void X11CaptureSession::handle(const xcb_generic_event_t& event)
 {
     const uint8_t type = event.response_type & 0x7f;
+    if (m_damage && m_damage->handleDamage(event))
+        return;
     if (type == m_xfixesEvents + XCB_XFIXES_SELECTION_NOTIFY) {
         m_topLevels->renameAll();
+        if (m_damage)
+            m_damage->everything();
         return;
     }
     if (type == XCB_CONFIGURE_NOTIFY) {
@@ -188,18 +205,65 @@ void X11CaptureSession::handle(const xcb_generic_event_t& event)
         if (e.window == m_xcb.root()) {
             m_rootSize = QSize(e.width, e.height);
             m_reader->setRootSize(m_rootSize);
+            if (m_damage)
+                m_damage->everything();
             return;
         }
     }
     if (type == XCB_PROPERTY_NOTIFY) {
         const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
         if (e.window == m_xcb.root()) {
-            if (e.atom == m_wallpaperAtom)
+            if (e.atom == m_wallpaperAtom) {
                 m_wallpaperDue = true;
+                if (m_damage)
+                    m_damage->everything();
+            }
             return;
         }
     }
+    if (m_damage)
+        m_damage->before(event);
     m_topLevels->handle(event);
+    if (m_damage)
+        m_damage->after(event);
+}
+
+void X11CaptureSession::trackChanges()
+{
+    if (m_damage || !canTrackChanges() || !m_unavailable.isEmpty() || isLost())
+        return;
+    xcb_connection_t* c = m_xcb.get();
+    const Owned<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, m_xcb.root()), nullptr));
+    if (!tree)
+        return;
+    processEvents();
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const std::vector<xcb_window_t> stack(children, children + xcb_query_tree_children_length(tree.get()));
+    m_topLevels->refresh(stack);
+    m_damage = std::make_unique<X11DamageTracker>(m_xcb, *m_ids, *m_topLevels, m_damageEvents);
+    m_damage->start(stack);
+}
+
+std::vector<X11DamageTracker::Change> X11CaptureSession::takeChanges()
+{
+    return m_damage ? m_damage->take() : std::vector<X11DamageTracker::Change>();
+}
+
+std::unordered_set<xcb_window_t> X11CaptureSession::leftOut(const QList<quint64>& excluding)
+{
+    std::unordered_set<xcb_window_t> left;
+    if (!m_topLevels)
+        return left;
+    const std::unordered_set<xcb_window_t> known = m_topLevels->ids();
+    for (const quint64 id : excluding) {
+        if (id != 0 && id <= UINT32_MAX)
+            left.insert(m_topLevels->topLevelOf(static_cast<xcb_window_t>(id), known));
+    }
+    for (const xcb_window_t window : known) {
+        if (const X11TopLevels::Window* w = m_topLevels->find(window); w && w->isNeverCaptured())
+            left.insert(window);
+    }
+    return left;
 }
 
 ScreenGrabber::Result X11CaptureSession::capture(const QRect& rect, const QList<quint64>& excluding, bool excludingApp)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ScreenGrabber.h"
+#include "platform/x11/X11DamageTracker.h"
 #include "platform/x11/X11TopLevels.h"
 #include "platform/x11/XcbConnection.h"
 #include "platform/x11/XcbIdPool.h"
@@ -11,6 +12,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 #include <xcb/render.h>
 #include <xcb/xfixes.h>
@@ -57,6 +59,16 @@ public:
     void processEvents();
     ScreenGrabber::Result capture(const QRect& rect, const QList<quint64>& excluding, bool excludingApp);
 
+    // Whether the server can tell which parts of the screen changed (the DAMAGE extension).
+    bool canTrackChanges() const { return m_damageEvents != 0; }
+    // From now on, notes what changes on the screen (see X11DamageTracker); everything counts as
+    // changed at first.
+    void trackChanges();
+    bool tracksChanges() const { return m_damage != nullptr; }
+    std::vector<X11DamageTracker::Change> takeChanges();
+    // The top-level windows whose changes a capture leaving these windows out does not show.
+    std::unordered_set<xcb_window_t> leftOut(const QList<quint64>& excluding);
+
     // Cuts the connection as a server that went away would.
     void breakConnection();
 
@@ -92,6 +104,7 @@ private:
     std::unique_ptr<XcbImageReader> m_reader;
     QString m_unavailable;
     uint8_t m_xfixesEvents = 0;
+    uint8_t m_damageEvents = 0;
     std::unordered_map<xcb_visualid_t, Format> m_formats;
     Format m_rootFormat;
     uint8_t m_rootDepth = 0;
@@ -104,6 +117,8 @@ private:
     xcb_atom_t m_wallpaperAtom = XCB_ATOM_NONE;
     xcb_render_picture_t m_wallpaper = 0;
     bool m_wallpaperDue = true;
+
+    std::unique_ptr<X11DamageTracker> m_damage; // while changes are tracked
 };
 
 } // namespace scrivio::x11

@@ -21,8 +21,8 @@ namespace scrivio {
 // XI2 events on the root through Qt's connection would replace Qt's own mask. Raw events reach
 // the root whatever window has the focus or a grab, ours included, and are selected for the master
 // devices only, so each physical event arrives once. Keys are named with xkbcommon in the current
-// layout, and the modifiers come from the server's XKB state, read on the same connection in the same
-// order as the raw events.
+// layout, and the modifiers (of keys and of the wheel) come from the server's XKB state, read on the
+// same connection in the same order as the raw events.
 class X11InputMonitor final : public QObject, public InputMonitor {
     Q_OBJECT
 public:
@@ -46,6 +46,12 @@ private:
     void handleMotion(const void* event);
     void loadKeymap();
     void updateState(const void* event);
+    // Raw key events and the XKB state are read while keys or the wheel are wanted: the wheel's events
+    // carry the modifiers held.
+    bool followsKeys() const;
+    // The modifier keys held as of the last event read (ModifierMask).
+    quint32 heldModifiers() const;
+    static quint32 modifiersOf(xkb_state* state);
     void loadScrollAxes();
 
     xcb_connection_t* m_connection = nullptr;

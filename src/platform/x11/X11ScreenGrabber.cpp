@@ -11,7 +11,36 @@
 
 namespace scrivio {
 
-X11ScreenGrabber::X11ScreenGrabber() : m_home(QThread::currentThread())
+namespace {
+
+// A watch that finds everything changed whenever the grabber cannot tell what did.
+class BlindableWatch final : public ScreenGrabber::ChangeWatch {
+public:
+    BlindableWatch(std::unique_ptr<ScreenGrabber::ChangeWatch> watch, std::function<bool()> blind)
+        : m_watch(std::move(watch)), m_blind(std::move(blind))
+    {}
+    QRegion take(const QList<quint64>& excluding) override
+    {
+        QRegion changed = m_watch->take(excluding);
+        return m_blind() ? QRegion(ScreenChanges::all()) : changed;
+    }
+
+private:
+    std::unique_ptr<ScreenGrabber::ChangeWatch> m_watch;
+    std::function<bool()> m_blind;
+};
+
+} // namespace
+
+X11ScreenGrabber::X11ScreenGrabber()
+    : m_home(QThread::currentThread()), m_changes([this](const QList<quint64>& excluding) {
+          std::lock_guard lock(m_mutex);
+          std::unordered_set<quint64> left(excluding.begin(), excluding.end());
+          if (m_session)
+              for (const xcb_window_t window : m_session->leftOut(excluding))
+                  left.insert(window);
+          return left;
+      })
 {
     if (QCoreApplication::instance())
         m_context = std::make_unique<QObject>();
@@ -68,6 +97,7 @@ void X11ScreenGrabber::startSession()
     m_session = std::move(session);
     if (onHomeThread())
         watch();
+    passChanges();
 }
 
 void X11ScreenGrabber::endSession()
@@ -133,8 +163,38 @@ void X11ScreenGrabber::readEvents()
     if (!m_session)
         return;
     m_session->processEvents();
+    passChanges();
     if (m_session->isLost())
         reconnect();
+}
+
+std::unique_ptr<ScreenGrabber::ChangeWatch> X11ScreenGrabber::watchChanges(std::function<void()> changed)
+{
+    std::unique_ptr<ChangeWatch> watch = m_changes.watch(std::move(changed));
+    {
+        std::lock_guard lock(m_mutex);
+        passChanges();
+    }
+    return std::make_unique<BlindableWatch>(std::move(watch), [this] { return isBlind(); });
+}
+
+bool X11ScreenGrabber::isBlind() const
+{
+    std::lock_guard lock(m_mutex);
+    return !m_session || !m_session->tracksChanges();
+}
+
+void X11ScreenGrabber::passChanges()
+{
+    if (!m_session)
+        return;
+    if (!m_session->tracksChanges()) {
+        if (!m_changes.isWatched())
+            return;
+        m_session->trackChanges();
+    }
+    for (const x11::X11DamageTracker::Change& change : m_session->takeChanges())
+        m_changes.add(change.window, change.rect);
 }
 
 ScreenGrabber::Result X11ScreenGrabber::grabFromRoot(const QRect& rect)
@@ -163,6 +223,10 @@ ScreenGrabber::Result X11ScreenGrabber::grab(const QRect& rect, const QList<quin
         return session.capture(rect, excluding, excludingApp);
     }
     Result result = m_session->capture(rect, excluding, excludingApp);
+    // What arrived while the capture waited for its replies is queued already: no socket activity
+    // would bring it in.
+    m_session->processEvents();
+    passChanges();
     if (m_session->isLost()) {
         reconnect();
         return {{}, result.error.isEmpty() ? QStringLiteral("lost the connection to the X server") : result.error};

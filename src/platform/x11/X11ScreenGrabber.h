@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ScreenChanges.h"
 #include "platform/ScreenGrabber.h"
 
 #include <atomic>
@@ -31,6 +32,11 @@ class X11RootReader;
 // While a session lives, the thread that made the grabber reads its events as they come, so that
 // the server never piles them up for us. A lost connection fails the capture that finds it and a
 // new one is made.
+//
+// While a change watch lives, the session also tracks what changes on the screen (see
+// X11DamageTracker), and the changes go to the watches as events are read. A new session counts as
+// a change of everything. Without a session, or without the DAMAGE extension, a watch finds
+// everything changed each time it looks.
 class X11ScreenGrabber final : public ScreenGrabber {
 public:
     X11ScreenGrabber();
@@ -39,6 +45,7 @@ public:
     Result grab(const QRect& rect, const QList<quint64>& excluding, bool excludingApp) override;
     bool isAvailable() const override { return m_available; }
     bool canLeaveWindowsOut() const override { return m_canLeaveOut; }
+    std::unique_ptr<ChangeWatch> watchChanges(std::function<void()> changed) override;
 
     // Whether a session redirects the windows now.
     bool isRedirecting() const;
@@ -57,6 +64,10 @@ private:
     void stopWatching();
     bool onHomeThread() const;
     Result grabFromRoot(const QRect& rect);
+    // Tracking while watched, and handing what the session noted to the watches; under m_mutex.
+    void passChanges();
+    // Whether watches must take every look as a change of everything.
+    bool isBlind() const;
 
     mutable std::mutex m_mutex;
     std::unique_ptr<x11::X11RootReader> m_root;
@@ -68,6 +79,7 @@ private:
     QThread* m_home;
     std::unique_ptr<QObject> m_context; // lives on the home thread; calls posted to it end with us
     QSocketNotifier* m_notifier = nullptr;
+    ScreenChanges m_changes; // last: its watches may ask us which windows are left out
 };
 
 } // namespace scrivio

@@ -65,6 +65,14 @@ X11TopLevels::Window* X11TopLevels::find(xcb_window_t window)
     return found == m_windows.end() ? nullptr : &found->second;
 }
 
+std::unordered_set<xcb_window_t> X11TopLevels::ids() const
+{
+    std::unordered_set<xcb_window_t> known;
+    for (const auto& [id, window] : m_windows)
+        known.insert(id);
+    return known;
+}
+
 void X11TopLevels::handle(const xcb_generic_event_t& event)
 {
     const xcb_window_t root = m_xcb.root();

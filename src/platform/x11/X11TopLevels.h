@@ -67,6 +67,8 @@ public:
     void refresh(std::span<const xcb_window_t> stack);
 
     Window* find(xcb_window_t window);
+    // Every window known now.
+    std::unordered_set<xcb_window_t> ids() const;
 
     // Names the window's pixmap and makes its picture in format when they are stale. The requests
     // are noted in checks; false when there is nothing to draw from.

@@ -32,13 +32,17 @@ void CursorOverlayController::setSpotlightOn(bool on)
 void CursorOverlayController::update()
 {
     if (!m_highlightOn && !m_spotlightOn) {
-        m_session.reset();
+        if (m_session) {
+            m_session.reset();
+            Q_EMIT windowsChanged();
+        }
         return;
     }
     if (!m_session) {
         m_session = std::make_unique<CursorEffectsSession>(m_clock);
         m_session->apply(m_highlightOn, m_spotlightOn);
         m_session->rebuildWindows();
+        Q_EMIT windowsChanged();
         return;
     }
     m_session->apply(m_highlightOn, m_spotlightOn);
@@ -46,8 +50,10 @@ void CursorOverlayController::update()
 
 void CursorOverlayController::rebuildWindows()
 {
-    if (m_session)
-        m_session->rebuildWindows();
+    if (!m_session)
+        return;
+    m_session->rebuildWindows();
+    Q_EMIT windowsChanged();
 }
 
 void CursorOverlayController::refreshStyle()

@@ -37,6 +37,10 @@ public:
 
     CursorEffectsSession* session() const { return m_session.get(); }
 
+Q_SIGNALS:
+    // The overlays were made again, or went: windowNumbers() may answer otherwise.
+    void windowsChanged();
+
 private:
     const Clock& m_clock;
     bool m_highlightOn = false;

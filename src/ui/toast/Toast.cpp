@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Geometry.h"
+#include "core/Log.h"
 #include "core/Screens.h"
 #include "core/settings/Prefs.h"
 #include "platform/Platform.h"
@@ -104,6 +105,7 @@ void show(const QString& text, const QString& symbol, double duration, bool forc
 {
     if (!force && !Prefs::boolFor(Pref::showToasts) && symbol != warningSymbol)
         return;
+    Log::info(QStringLiteral("toast: ") + text);
 
     auto view = std::make_unique<ToastView>(text, symbol);
     const QSize size = view->sizeHint();

@@ -13,6 +13,7 @@
 #include "ui/cursor/CursorOverlayController.h"
 #include "ui/hotkeys/HotKeyCenter.h"
 #include "ui/overlay/DisplayChanges.h"
+#include "ui/settings/SettingsWindow.h"
 #include "ui/toast/Toast.h"
 
 #include <QCoreApplication>
@@ -29,8 +30,10 @@ void AppDelegate::launched()
 {
     Prefs::registerDefaults();
 
+    SettingsWindow::setActions({[this] { checkForUpdates(); }});
+    AnnotateController::shared().setSettingsOpener([this] { openSettings(); });
     m_statusMenu = std::make_unique<StatusMenu>(StatusMenu::Commands{
-        {},
+        [this] { openSettings(); },
         [] { CheatSheet::toggle(); },
         [this] { checkForUpdates(); },
         [] { QCoreApplication::quit(); },
@@ -90,7 +93,7 @@ void AppDelegate::reopen()
 
 void AppDelegate::openSettings()
 {
-    Log::info(QStringLiteral("settings window: not available yet"));
+    SettingsWindow::show();
 }
 
 void AppDelegate::checkForUpdates()

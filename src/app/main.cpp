@@ -1,7 +1,7 @@
 #include "app/AppDelegate.h"
-#include "app/QuitOnSignal.h"
 #include "app/CommandLine.h"
 #include "app/PlatformChoice.h"
+#include "app/QuitOnSignal.h"
 #include "app/SingleInstance.h"
 #include "app/selfcheck/PreviewRenderer.h"
 #include "app/selfcheck/SelfCheck.h"
@@ -112,11 +112,13 @@ int main(int argc, char* argv[])
 
     if (options.parser.isSet(options.renderPreviews)) {
         Prefs::registerDefaults();
-        const PreviewRenderer::Result rendered =
-            PreviewRenderer::renderToolbar(options.parser.value(options.renderPreviews));
-        if (!rendered.error.isEmpty()) {
-            QTextStream(stderr) << "scrivio: " << rendered.error << '\n';
-            return 1;
+        const QString dir = options.parser.value(options.renderPreviews);
+        for (const auto& render : {PreviewRenderer::renderToolbar, PreviewRenderer::renderSettings}) {
+            const PreviewRenderer::Result rendered = render(dir);
+            if (!rendered.error.isEmpty()) {
+                QTextStream(stderr) << "scrivio: " << rendered.error << '\n';
+                return 1;
+            }
         }
         return 0;
     }

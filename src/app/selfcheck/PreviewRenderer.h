@@ -3,7 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-// Pictures of the toolbar for review and documentation, made without showing a window.
+// Pictures of the toolbar and the settings window for review and documentation, made without showing
+// a window.
 namespace scrivio::PreviewRenderer {
 
 struct Result {
@@ -19,5 +20,9 @@ constexpr double kDevicePixelRatio = 2;
 // Renders every toolbar part, in each look a tool state gives it, into PNG files in dir (created if
 // needed), with the current settings. Nothing is written to the settings.
 Result renderToolbar(const QString& dir);
+
+// Renders the settings window on each of its pages, in the desktop's palette and in a dark one, into
+// "settings-PAGE.png" and "settings-PAGE-dark.png" in dir, with the current settings.
+Result renderSettings(const QString& dir);
 
 } // namespace scrivio::PreviewRenderer

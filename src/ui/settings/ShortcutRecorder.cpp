@@ -72,6 +72,7 @@ void ShortcutRecorder::start()
     m_record->setFocus(Qt::OtherFocusReason);
     m_record->grabKeyboard();
     updateLook();
+    Log::info(QStringLiteral("recording the shortcut of ") + rawValue(m_action));
 }
 
 void ShortcutRecorder::stop()

@@ -21,7 +21,7 @@ PACKAGES=(
     flameshot
     # private X sessions for the self-check and the end-to-end tests
     xvfb xauth tigervnc-standalone-server x11-utils x11-xserver-utils x11-xkb-utils
-    openbox picom trayer xdotool xclip imagemagick xdg-utils dbus-x11
+    openbox picom trayer xdotool xclip imagemagick xdg-utils dbus-x11 xterm
     desktop-file-utils
     # fonts and the icon theme the symbols come from
     fonts-dejavu-core fonts-dejavu-extra fonts-noto-core fonts-comfortaa breeze-icon-theme

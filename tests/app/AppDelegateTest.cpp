@@ -3,10 +3,14 @@
 #include "support/TestSupport.h"
 #include "ui/annotate/AnnotateController.h"
 #include "ui/annotate/AnnotationSession.h"
+#include "ui/settings/SettingsView.h"
+#include "ui/settings/SettingsWindow.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+
+#include <functional>
 
 namespace scrivio {
 namespace {
@@ -56,6 +60,36 @@ TEST_F(AppDelegateTest, OneRebuildForEachBurstOfScreenSignals)
     EXPECT_TRUE(annotate.isActive());
     EXPECT_EQ(annotate.session()->views().size(), 2) << "a canvas for each display after the rebuild";
     annotate.hide();
+}
+
+TEST_F(AppDelegateTest, EveryEntryPointOpensTheSettingsWindow)
+{
+    AppDelegate delegate({});
+    delegate.launched();
+    AppDelegate withOption({QStringLiteral("scrivio"), QStringLiteral("--settings")});
+    const struct {
+        const char* what;
+        std::function<void()> open;
+    } entries[] = {
+        {"the settings URL", [&] { delegate.handleUrls({QStringLiteral("scrivio://settings")}); }},
+        {"a second launch", [&] { delegate.reopen(); }},
+        {"the toolbar's gear, which ends annotating first",
+         [] {
+             AnnotateController::shared().show();
+             AnnotateController::shared().openSettings();
+             EXPECT_FALSE(AnnotateController::shared().isActive());
+         }},
+        {"--settings at launch", [&] { withOption.launched(); }},
+    };
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.what);
+        if (SettingsWindow::view())
+            SettingsWindow::view()->close();
+        entry.open();
+        ASSERT_NE(SettingsWindow::view(), nullptr);
+        EXPECT_TRUE(SettingsWindow::view()->isVisible());
+    }
+    SettingsWindow::view()->close();
 }
 
 } // namespace

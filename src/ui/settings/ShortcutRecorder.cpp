@@ -99,12 +99,15 @@ void ShortcutRecorder::updateLook()
 {
     m_record->setText(m_recording ? QStringLiteral("Type the shortcut…")
                                   : (m_combo ? m_combo->display() : QStringLiteral("None")));
-    QPalette tinted = palette();
+    // Tinted with the accent colour while recording; otherwise the button takes the window's palette.
     if (m_recording) {
+        QPalette tinted = palette();
         tinted.setColor(QPalette::Button, palette().color(QPalette::Highlight));
         tinted.setColor(QPalette::ButtonText, palette().color(QPalette::HighlightedText));
+        m_record->setPalette(tinted);
+    } else if (m_record->testAttribute(Qt::WA_SetPalette)) {
+        m_record->setPalette(QPalette());
     }
-    m_record->setPalette(tinted);
     m_remove->setVisible(m_combo.has_value());
     m_remove->setEnabled(m_combo.has_value());
 }

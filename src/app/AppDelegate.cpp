@@ -14,6 +14,7 @@
 #include "ui/hotkeys/HotKeyCenter.h"
 #include "ui/overlay/DisplayChanges.h"
 #include "ui/keystrokes/KeystrokeHUD.h"
+#include "ui/settings/SettingsWindow.h"
 #include "ui/toast/Toast.h"
 #include "ui/zoom/ZoomController.h"
 
@@ -31,8 +32,10 @@ void AppDelegate::launched()
 {
     Prefs::registerDefaults();
 
+    SettingsWindow::setActions({[this] { checkForUpdates(); }});
+    AnnotateController::shared().setSettingsOpener([this] { openSettings(); });
     m_statusMenu = std::make_unique<StatusMenu>(StatusMenu::Commands{
-        {},
+        [this] { openSettings(); },
         [] { CheatSheet::toggle(); },
         [this] { checkForUpdates(); },
         [] { QCoreApplication::quit(); },
@@ -95,7 +98,7 @@ void AppDelegate::reopen()
 
 void AppDelegate::openSettings()
 {
-    Log::info(QStringLiteral("settings window: not available yet"));
+    SettingsWindow::show();
 }
 
 void AppDelegate::checkForUpdates()

@@ -16,7 +16,9 @@ struct CommandLine {
     QCommandLineOption settings{QStringLiteral("settings"), QStringLiteral("Open the settings window after start-up.")};
     QCommandLineOption renderPreviews{
         QStringLiteral("render-previews"),
-        QStringLiteral("Render pictures of the toolbar, the keystroke bubble and the timer pill into PNG files in DIR, then quit."), QStringLiteral("DIR")};
+        QStringLiteral("Render pictures of the toolbar, the keystroke bubble, the timer pill and the settings window "
+                       "into PNG files in DIR, then quit."),
+        QStringLiteral("DIR")};
     QCommandLineOption uiTest{
         QStringLiteral("ui-test"),
         QStringLiteral("Check annotation mode and the toolbar on this display, write DIR/report.txt, then quit."),

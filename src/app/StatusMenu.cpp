@@ -65,8 +65,9 @@ StatusMenu::~StatusMenu()
 
 void StatusMenu::updateVisibility()
 {
-    const bool visible = Prefs::boolFor(Pref::showMenuBarIcon) || !Prefs::boolFor(Pref::showDockIcon);
-    m_tray->setVisible(visible);
+    // There is no dock icon to fall back on here: the applications menu is the way back, since
+    // launching Scrivio again opens its settings.
+    m_tray->setVisible(Prefs::boolFor(Pref::showMenuBarIcon));
 }
 
 bool StatusMenu::isVisible() const

@@ -27,7 +27,7 @@ public:
     explicit StatusMenu(Commands commands, QObject* parent = nullptr);
     ~StatusMenu() override;
 
-    // Shown unless the tray icon is switched off and the launcher entry is the way back.
+    // Shown unless the tray icon is switched off.
     void updateVisibility();
     bool isVisible() const;
 

@@ -1,7 +1,7 @@
 #include "app/AppDelegate.h"
-#include "app/QuitOnSignal.h"
 #include "app/CommandLine.h"
 #include "app/PlatformChoice.h"
+#include "app/QuitOnSignal.h"
 #include "app/SingleInstance.h"
 #include "app/selfcheck/PreviewRenderer.h"
 #include "app/selfcheck/SelfCheck.h"

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <utility>
 
 namespace scrivio::Symbols {
@@ -291,6 +292,120 @@ void questionInCircle(QPainter& p)
     p.drawEllipse(QPointF(8, 11.5), 1.0, 1.0);
 }
 
+// Cuts a shape out of what is drawn already: the fill variants show their mark as a hole.
+void cutOut(QPainter& p, const std::function<void(QPainter&)>& shape)
+{
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    shape(p);
+    p.restore();
+}
+
+void disc(QPainter& p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawEllipse(kCentre, 7.5, 7.5);
+}
+
+void checkInDisc(QPainter& p)
+{
+    disc(p);
+    cutOut(p, [](QPainter& q) {
+        q.setPen(QPen(Qt::black, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        q.setBrush(Qt::NoBrush);
+        const QPointF tick[] = {{4.7, 8.3}, {7.0, 10.6}, {11.4, 5.6}};
+        q.drawPolyline(tick, 3);
+    });
+}
+
+void crossInDisc(QPainter& p)
+{
+    disc(p);
+    cutOut(p, [](QPainter& q) {
+        q.setPen(QPen(Qt::black, 1.7, Qt::SolidLine, Qt::RoundCap));
+        q.drawLine(QPointF(5.4, 5.4), QPointF(10.6, 10.6));
+        q.drawLine(QPointF(10.6, 5.4), QPointF(5.4, 10.6));
+    });
+}
+
+void filledWarningTriangle(QPainter& p)
+{
+    QPainterPath triangle;
+    triangle.moveTo(8, 1.2);
+    triangle.lineTo(15.2, 14.2);
+    triangle.lineTo(0.8, 14.2);
+    triangle.closeSubpath();
+    p.setPen(QPen(Qt::black, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::black);
+    p.drawPath(triangle);
+    cutOut(p, [](QPainter& q) {
+        q.setPen(QPen(Qt::black, 1.7, Qt::SolidLine, Qt::RoundCap));
+        q.drawLine(QPointF(8, 5.6), QPointF(8, 9.4));
+        q.setPen(Qt::NoPen);
+        q.setBrush(Qt::black);
+        q.drawEllipse(QPointF(8, 11.8), 1.0, 1.0);
+    });
+}
+
+void filledFolder(QPainter& p)
+{
+    QPainterPath folder;
+    folder.moveTo(1, 3.6);
+    folder.quadTo(1, 2.4, 2.2, 2.4);
+    folder.lineTo(6.2, 2.4);
+    folder.lineTo(7.8, 4.2);
+    folder.lineTo(13.8, 4.2);
+    folder.quadTo(15, 4.2, 15, 5.4);
+    folder.lineTo(15, 12.6);
+    folder.quadTo(15, 13.8, 13.8, 13.8);
+    folder.lineTo(2.2, 13.8);
+    folder.quadTo(1, 13.8, 1, 12.6);
+    folder.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawPath(folder);
+}
+
+// A window with its menu bar along the top.
+void windowWithMenuBar(QPainter& p)
+{
+    outlinePen(p, 1.4);
+    p.drawRoundedRect(QRectF(1.2, 2.2, 13.6, 11.6), 2, 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawRect(QRectF(1.2, 2.6, 13.6, 3.2));
+}
+
+void rectangleOnRectangle(QPainter& p)
+{
+    outlinePen(p, 1.4);
+    p.drawRoundedRect(QRectF(1.2, 5.2, 10.2, 8.2), 1.6, 1.6);
+    QPainterPath back;
+    back.moveTo(4.6, 5.2);
+    back.lineTo(4.6, 3.8);
+    back.quadTo(4.6, 2.6, 5.8, 2.6);
+    back.lineTo(13.6, 2.6);
+    back.quadTo(14.8, 2.6, 14.8, 3.8);
+    back.lineTo(14.8, 9.6);
+    back.quadTo(14.8, 10.8, 13.6, 10.8);
+    back.lineTo(11.4, 10.8);
+    p.drawPath(back);
+}
+
+void arrowCounterclockwise(QPainter& p)
+{
+    outlinePen(p, 1.6);
+    QPainterPath arc;
+    const QRectF circle(2.2, 2.2, 11.6, 11.6);
+    arc.arcMoveTo(circle, 150);
+    arc.arcTo(circle, 150, 280);
+    p.drawPath(arc);
+    // The head at the start of the arc, pointing back along it.
+    const QPointF head[] = {{1.4, 3.6}, {3.0, 6.9}, {6.4, 5.4}};
+    p.drawPolyline(head, 3);
+}
+
 struct Entry {
     QStringView name;
     QStringView icon; // a freedesktop icon name, empty when only the glyph serves
@@ -362,6 +477,18 @@ const Entry kTable[] = {
     {u"arrow.down.to.line", u"", arrowDownToBar},
     {u"questionmark.circle", u"", questionInCircle},
     {u"bold", u"format-text-bold", nullptr},
+    {u"gearshape.fill", u"configure", nullptr},
+    {u"menubar.rectangle", u"", windowWithMenuBar},
+    {u"paintbrush.pointed.fill", u"draw-brush", nullptr},
+    {u"rectangle.on.rectangle", u"", rectangleOnRectangle},
+    {u"keyboard.fill", u"input-keyboard-symbolic", nullptr},
+    {u"command", u"configure-shortcuts", nullptr},
+    {u"lock.shield.fill", u"security-high-symbolic", nullptr},
+    {u"checkmark.circle.fill", u"", checkInDisc},
+    {u"xmark.circle.fill", u"", crossInDisc},
+    {u"exclamationmark.triangle.fill", u"", filledWarningTriangle},
+    {u"folder.fill", u"", filledFolder},
+    {u"arrow.counterclockwise", u"", arrowCounterclockwise},
 };
 
 const Entry* find(QStringView name)

@@ -5,12 +5,15 @@
 #include "ui/annotate/AnnotateController.h"
 #include "ui/annotate/AnnotationSession.h"
 #include "ui/zoom/ZoomController.h"
+#include "ui/settings/SettingsView.h"
+#include "ui/settings/SettingsWindow.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <cstdio>
+#include <functional>
 
 namespace scrivio {
 namespace {
@@ -95,6 +98,36 @@ TEST_F(AppDelegateTest, ADisplayChangeRestartsTheZoomInItsModeWithoutZoomOff)
     EXPECT_FALSE(Features::isOn(HotKeyAction::zoomFullScreen));
     Features::perform(HotKeyAction::zoom);
     EXPECT_FALSE(Features::isOn(HotKeyAction::zoom));
+}
+
+TEST_F(AppDelegateTest, EveryEntryPointOpensTheSettingsWindow)
+{
+    AppDelegate delegate({});
+    delegate.launched();
+    AppDelegate withOption({QStringLiteral("scrivio"), QStringLiteral("--settings")});
+    const struct {
+        const char* what;
+        std::function<void()> open;
+    } entries[] = {
+        {"the settings URL", [&] { delegate.handleUrls({QStringLiteral("scrivio://settings")}); }},
+        {"a second launch", [&] { delegate.reopen(); }},
+        {"the toolbar's gear, which ends annotating first",
+         [] {
+             AnnotateController::shared().show();
+             AnnotateController::shared().openSettings();
+             EXPECT_FALSE(AnnotateController::shared().isActive());
+         }},
+        {"--settings at launch", [&] { withOption.launched(); }},
+    };
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.what);
+        if (SettingsWindow::view())
+            SettingsWindow::view()->close();
+        entry.open();
+        ASSERT_NE(SettingsWindow::view(), nullptr);
+        EXPECT_TRUE(SettingsWindow::view()->isVisible());
+    }
+    SettingsWindow::view()->close();
 }
 
 } // namespace

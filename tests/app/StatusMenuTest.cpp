@@ -6,11 +6,13 @@
 #include "platform/fake/FakePlatform.h"
 #include "support/TestSupport.h"
 #include "ui/annotate/CheatSheet.h"
+#include "ui/settings/SettingsView.h"
+#include "ui/settings/SettingsWindow.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QTest>
 #include <QPainter>
+#include <QTest>
 
 #include <cmath>
 
@@ -59,7 +61,7 @@ TEST_F(StatusMenuTest, MenuListsEveryActionWithItsShortcutAndState)
     EXPECT_FALSE(items[0]->isEnabled());
     EXPECT_TRUE(items[2]->isCheckable());
     EXPECT_FALSE(items[5]->isCheckable()) << "one-shot actions never carry a check mark";
-    EXPECT_FALSE(items[16]->isEnabled()) << "no settings window yet";
+    EXPECT_FALSE(items[16]->isEnabled()) << "no command to open the settings with";
     EXPECT_EQ(items[16]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
     EXPECT_EQ(items[20]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
 
@@ -68,19 +70,40 @@ TEST_F(StatusMenuTest, MenuListsEveryActionWithItsShortcutAndState)
     EXPECT_EQ(status.menu()->actions().size(), expected.size());
 }
 
-TEST_F(StatusMenuTest, IconStaysVisibleUnlessTheLauncherEntryTakesOver)
+TEST_F(StatusMenuTest, IconFollowsItsSwitchAlone)
 {
     StatusMenu status({{}, {}, {}, {}});
     struct Case {
         bool menuBarIcon, dockIcon, visible;
     };
-    const Case cases[] = {{true, false, true}, {true, true, true}, {false, false, true}, {false, true, false}};
+    // There is no dock icon here: with the tray icon switched off, the applications menu leads back.
+    const Case cases[] = {{true, false, true}, {true, true, true}, {false, false, false}, {false, true, false}};
     for (const Case& c : cases) {
         Prefs::setBool(Pref::showMenuBarIcon, c.menuBarIcon);
         Prefs::setBool(Pref::showDockIcon, c.dockIcon);
         status.updateVisibility();
         EXPECT_EQ(status.isVisible(), c.visible) << c.menuBarIcon << c.dockIcon;
     }
+}
+
+TEST_F(StatusMenuTest, SettingsOpensTheSettingsWindow)
+{
+    Platform::setInstance(std::make_unique<FakePlatform>());
+    AppDelegate delegate({});
+    delegate.launched();
+    StatusMenu* status = delegate.statusMenu();
+    ASSERT_NE(status, nullptr);
+    status->rebuild();
+    QAction* settings = nullptr;
+    for (QAction* item : status->menu()->actions())
+        if (item->text() == u"Settings…")
+            settings = item;
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(settings->isEnabled());
+
+    settings->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([] { return SettingsWindow::view() && SettingsWindow::view()->isVisible(); }));
+    SettingsWindow::view()->close();
 }
 
 // The delegate's wiring of the menu, on the fake platform.

@@ -7,10 +7,13 @@
 #include "ui/annotate/AnnotateToolbar.h"
 #include "ui/annotate/InertToolbarController.h"
 #include "ui/keystrokes/KeystrokeView.h"
+#include "ui/settings/SettingsView.h"
 #include "ui/timer/TimerPillView.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QPalette>
 
 #include <functional>
 
@@ -69,6 +72,45 @@ const Look kLooks[] = {
          s.setTextFocused(true);
      }},
 };
+
+// A dark desktop theme, for the settings window's second look.
+QPalette darkPalette()
+{
+    QPalette dark;
+    const QColor text(0xFC, 0xFC, 0xFC);
+    dark.setColor(QPalette::Window, QColor(0x2A, 0x2E, 0x32));
+    dark.setColor(QPalette::WindowText, text);
+    dark.setColor(QPalette::Base, QColor(0x1B, 0x1E, 0x20));
+    dark.setColor(QPalette::AlternateBase, QColor(0x23, 0x26, 0x29));
+    dark.setColor(QPalette::Button, QColor(0x31, 0x36, 0x3B));
+    dark.setColor(QPalette::ButtonText, text);
+    dark.setColor(QPalette::Text, text);
+    dark.setColor(QPalette::BrightText, Qt::white);
+    dark.setColor(QPalette::Highlight, QColor(0x3D, 0xAE, 0xE9));
+    dark.setColor(QPalette::HighlightedText, text);
+    dark.setColor(QPalette::Light, QColor(0x40, 0x46, 0x4C));
+    dark.setColor(QPalette::Midlight, QColor(0x36, 0x3B, 0x40));
+    dark.setColor(QPalette::Mid, QColor(0x24, 0x27, 0x2B));
+    dark.setColor(QPalette::Dark, QColor(0x14, 0x16, 0x18));
+    dark.setColor(QPalette::Shadow, Qt::black);
+    dark.setColor(QPalette::ToolTipBase, QColor(0x31, 0x36, 0x3B));
+    dark.setColor(QPalette::ToolTipText, text);
+    QColor placeholder = text;
+    placeholder.setAlpha(128);
+    dark.setColor(QPalette::PlaceholderText, placeholder);
+    dark.setColor(QPalette::Link, QColor(0x1D, 0x99, 0xF3));
+    return dark;
+}
+
+// A window's picture with its background, as it shows on the screen.
+QImage windowPicture(QWidget& widget)
+{
+    QImage image(widget.size() * kDevicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(kDevicePixelRatio);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return image;
+}
 
 QImage picture(QWidget& view)
 {
@@ -150,6 +192,26 @@ Result render(const QString& dir)
             return result;
         }
         result.files.append(path);
+    }
+    AnnotateState state;
+    for (const bool dark : {false, true}) {
+        SettingsView view(state, {});
+        view.setAttribute(Qt::WA_DontShowOnScreen);
+        if (dark)
+            view.setPalette(darkPalette());
+        view.show();
+        for (const auto& page : enumCases<SettingsPage>()) {
+            view.selectPage(page.value);
+            QCoreApplication::processEvents();
+            const QString path =
+                folder.filePath(u"settings-" + rawValue(page.value) + (dark ? u"-dark"_qs : QString()) + u".png");
+            if (!windowPicture(view).save(path, "PNG")) {
+                result.error = u"cannot write " + path;
+                return result;
+            }
+            result.files.append(path);
+        }
+        view.hide();
     }
     return result;
 }

@@ -4,6 +4,7 @@
 #include "core/Geometry.h"
 #include "core/Screens.h"
 #include "core/annotate/ToolbarGeometry.h"
+#include "core/hotkeys/HotKeyStore.h"
 #include "core/settings/Prefs.h"
 #include "ui/annotate/AnnotateController.h"
 #include "ui/annotate/AnnotateToolbar.h"
@@ -12,8 +13,17 @@
 #include "ui/annotate/ToolbarWindows.h"
 #include "ui/capture/ScreenCapture.h"
 #include "ui/overlay/OverlayPanel.h"
+#include "ui/settings/BoundRows.h"
+#include "ui/settings/ColorWell.h"
+#include "ui/settings/FormPage.h"
+#include "ui/settings/SettingsView.h"
+#include "ui/settings/SettingsWindow.h"
+#include "ui/settings/ShortcutRecorder.h"
+#include "ui/settings/SliderRow.h"
+#include "ui/settings/ToggleSwitch.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -21,7 +31,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTextStream>
 #include <QTimer>
 #include <QWindow>
@@ -183,6 +197,89 @@ void SelfCheck::writeReport() const
         for (const QString& line : m_failures)
             out << line << '\n';
     }
+}
+
+// The settings window, through its real widgets: a slider dragged by the pointer, a switch that hides
+// rows, a colour confirmed in the chooser, and a shortcut recorded from the keyboard.
+void SelfCheck::checkSettings()
+{
+    SettingsWindow::show();
+    SettingsView* window = SettingsWindow::view();
+    check(QStringLiteral("the settings window opens on the General page, 800 x 600"),
+          window && waitUntil([&] { return window->isVisible(); }) && window->page() == SettingsPage::general &&
+              window->size() == QSize(800, 600));
+    if (!window)
+        return;
+
+    window->selectPage(SettingsPage::highlight);
+    auto* opacity = window->pageView(SettingsPage::highlight)->findChild<SliderRow*>(QStringLiteral("hlOpacity"));
+    QSlider* slider = opacity ? opacity->slider() : nullptr;
+    const double before = Prefs::doubleFor(Pref::hlOpacity);
+    if (slider) {
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = Qt::Horizontal;
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = slider->sliderPosition();
+        option.sliderValue = slider->value();
+        const QPointF handle =
+            slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
+        drag(slider, handle, handle + QPointF(60, 0));
+    }
+    const double after = Prefs::doubleFor(Pref::hlOpacity);
+    check(QStringLiteral("dragging the opacity slider stores the opacity at once, and its text follows"),
+          slider && after > before + 0.1 && opacity->valueText() == QStringLiteral("%1 %").arg(qRound(after * 100)),
+          QStringLiteral("%1 -> %2, shown %3").arg(before).arg(after).arg(opacity ? opacity->valueText() : QString()));
+
+    window->selectPage(SettingsPage::toolbar);
+    FormPage* toolbarPage = window->pageView(SettingsPage::toolbar);
+    ToggleSwitch* showToolbar = BoundRows::toggleOf(toolbarPage, QStringLiteral("annotateShowControls"));
+    const QWidget* position = toolbarPage->findChild<QWidget*>(QStringLiteral("annotateToolbarPosition"));
+    if (showToolbar)
+        click(showToolbar, QRectF(showToolbar->rect()).center());
+    const bool hidden = position && !position->isVisible() && !Prefs::boolFor(Pref::annotateShowControls);
+    if (showToolbar)
+        click(showToolbar, QRectF(showToolbar->rect()).center());
+    check(QStringLiteral("switching the toolbar off hides its position row, and on shows it again"),
+          hidden && position->isVisible() && Prefs::boolFor(Pref::annotateShowControls));
+
+    window->selectPage(SettingsPage::highlight);
+    ColorWell* well = BoundRows::wellOf(window->pageView(SettingsPage::highlight), QStringLiteral("hlColor"));
+    if (well)
+        click(well, QRectF(well->rect()).center());
+    QColorDialog* chooser = well ? well->dialog() : nullptr;
+    if (chooser) {
+        waitUntil([&] { return chooser->isVisible(); });
+        chooser->setCurrentColor(QColor(0x12, 0xAB, 0x34, 0x80));
+        chooser->accept();
+    }
+    check(QStringLiteral("a colour confirmed in the chooser is stored without its opacity"),
+          chooser && Prefs::stringFor(Pref::hlColor) == QStringLiteral("#12AB34"), Prefs::stringFor(Pref::hlColor));
+
+    window->selectPage(SettingsPage::shortcuts);
+    ShortcutRecorder* recorder = nullptr;
+    for (ShortcutRecorder* each : window->pageView(SettingsPage::shortcuts)->findChildren<ShortcutRecorder*>())
+        if (each->action() == HotKeyAction::annotate)
+            recorder = each;
+    if (recorder)
+        click(recorder->recordButton(), QRectF(recorder->recordButton()->rect()).center());
+    const bool recording =
+        recorder && recorder->isRecording() && recorder->recordButton()->text() == QStringLiteral("Type the shortcut…");
+    if (QWidget* keys = QWidget::keyboardGrabber() ? QWidget::keyboardGrabber() : QApplication::focusWidget()) {
+        const Qt::KeyboardModifiers held = Qt::ControlModifier | Qt::AltModifier;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_J, held, QStringLiteral("j"));
+        QApplication::sendEvent(keys, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_J, held, QStringLiteral("j"));
+        QApplication::sendEvent(keys, &release);
+    }
+    const std::optional<KeyCombo> recorded = HotKeyStore::combo(HotKeyAction::annotate);
+    check(QStringLiteral("recording Ctrl+Alt+J for annotation stores it and shows it"),
+          recording && recorded == KeyCombo{38, ModifierMask::control | ModifierMask::option} &&
+              !recorder->isRecording() && recorder->recordButton()->text() == QStringLiteral("Ctrl+Alt+J"),
+          recorded ? recorded->display() : QStringLiteral("no shortcut"));
+
+    window->close();
 }
 
 int SelfCheck::run()
@@ -400,6 +497,8 @@ int SelfCheck::run()
     check(QStringLiteral("leaving annotation mode removes the canvases and the toolbar"),
           !controller.isActive() && !barWindow && !shown);
     hooks.manualCollapse = false;
+
+    checkSettings();
 
     writeReport();
     QTextStream(stdout) << (m_failures.isEmpty() ? "ALL PASSED" : "FAILURES") << Qt::endl;

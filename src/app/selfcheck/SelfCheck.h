@@ -7,8 +7,9 @@ namespace scrivio {
 
 // A scripted check of annotation mode on the current display, through its real windows: it draws with
 // several tools, types a text, undoes and redoes, opens and closes the toolbar's drawers, collapses and
-// expands the bar, and checks items, tool state, window frames and the pixels on the screen. The
-// settings it depends on are set for the run and put back afterwards.
+// expands the bar, and checks items, tool state, window frames and the pixels on the screen; then it
+// changes settings through the settings window's own controls. The settings it depends on or changes
+// are put back afterwards.
 class SelfCheck {
 public:
     // Writes report.txt and screenshots into dir.
@@ -21,6 +22,7 @@ public:
 
 private:
     void check(const QString& name, bool ok, const QString& detail = {});
+    void checkSettings();
     void writeReport() const;
 
     QString m_dir;

@@ -9,15 +9,20 @@ namespace scrivio {
 
 AnnotateState::AnnotateState(QObject* parent) : QObject(parent)
 {
+    readStoredSettings();
+}
+
+void AnnotateState::readStoredSettings()
+{
     const QString storedColor = Prefs::stringFor(Pref::annotateCurrentColor);
-    m_color = hex(storedColor.isNull() ? QStringLiteral("#FFFFFF") : storedColor);
-    m_width = std::max(Prefs::doubleFor(Pref::annotateLineWeight), 1.0);
-    m_dashed = Prefs::boolFor(Pref::annotateDashed);
-    m_autoErase = Prefs::boolFor(Pref::annotateAutoErase);
-    m_textStyle = fromRaw(Prefs::stringFor(Pref::annotateTextStyle), TextStyle::outline);
-    m_textDesign = fromRaw(Prefs::stringFor(Pref::annotateTextDesign), TextDesign::system);
-    m_textBold = Prefs::boolFor(Pref::annotateTextBold);
-    m_textSize = std::max(Prefs::doubleFor(Pref::annotateTextSize), 10.0);
+    assign(m_color, hex(storedColor.isNull() ? QStringLiteral("#FFFFFF") : storedColor));
+    assign(m_width, std::max(Prefs::doubleFor(Pref::annotateLineWeight), 1.0));
+    assign(m_dashed, Prefs::boolFor(Pref::annotateDashed));
+    assign(m_autoErase, Prefs::boolFor(Pref::annotateAutoErase));
+    assign(m_textStyle, fromRaw(Prefs::stringFor(Pref::annotateTextStyle), TextStyle::outline));
+    assign(m_textDesign, fromRaw(Prefs::stringFor(Pref::annotateTextDesign), TextDesign::system));
+    assign(m_textBold, Prefs::boolFor(Pref::annotateTextBold));
+    assign(m_textSize, std::max(Prefs::doubleFor(Pref::annotateTextSize), 10.0));
 }
 
 // Persisted fields are written on every assignment by their setters; observers only hear of real

@@ -17,6 +17,10 @@ class AnnotateState : public QObject {
 public:
     explicit AnnotateState(QObject* parent = nullptr);
 
+    // Takes the persisted fields from the settings store again, as after a reset of the settings,
+    // without writing them back.
+    void readStoredSettings();
+
     AnnotateTool tool() const { return m_tool; }
     void setTool(AnnotateTool tool);
     QColor color() const { return m_color; }

@@ -2,9 +2,9 @@
 
 #include "core/Geometry.h"
 #include "core/Screens.h"
-#include "core/hotkeys/KeyNames.h"
 #include "platform/Platform.h"
 #include "ui/annotate/CanvasTextEditor.h"
+#include "ui/hotkeys/ProgramKeyCode.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -30,36 +30,10 @@ bool isModifierKey(int key)
            key == Qt::Key_Super_L || key == Qt::Key_Super_R || key == Qt::Key_AltGr || key == Qt::Key_CapsLock;
 }
 
-// The program's own (US-layout position) key code: from the physical key where the platform knows
-// it, otherwise from the key Qt names, which is what the offscreen tests send.
-int programKeyCode(const QKeyEvent& event)
+int programKey(const QKeyEvent& event)
 {
-    if (event.nativeScanCode() != 0) {
-        if (const std::optional<quint32> code =
-                Platform::instance().keyboard().keyCodeForScanCode(event.nativeScanCode()))
-            return static_cast<int>(*code);
-    }
-    switch (event.key()) {
-    case Qt::Key_Tab:
-        return 48;
-    case Qt::Key_Backspace:
-        return 51;
-    case Qt::Key_Delete:
-        return 117;
-    case Qt::Key_Escape:
-        return 53;
-    case Qt::Key_Return:
-        return 36;
-    case Qt::Key_Space:
-        return 49;
-    default:
-        break;
-    }
-    const QString typed = event.text().isEmpty() ? QString(QChar(event.key())).toLower() : event.text().toLower();
-    for (quint16 code = 0; code < 128; ++code)
-        if (KeyNames::usLayoutCharacter(code) == typed)
-            return code;
-    return -1;
+    const std::optional<quint32> code = programKeyCode(event);
+    return code ? static_cast<int>(*code) : -1;
 }
 
 // The character of the key with Shift applied but no other modifier, as the key commands expect.
@@ -304,7 +278,7 @@ void CanvasView::keyPressEvent(QKeyEvent* event)
         m_canvas->flagsChanged();
         return;
     }
-    const KeyEvent key{programKeyCode(*event), event->text(), charactersIgnoringModifiers(*event),
+    const KeyEvent key{programKey(*event), event->text(), charactersIgnoringModifiers(*event),
                        modifiersFromQt(event->modifiers()), event->isAutoRepeat()};
     if (!m_canvas->keyDown(key))
         QWidget::keyPressEvent(event);

@@ -64,11 +64,13 @@ start_scrivio() {
     wait_for_line "$log" '^\[Quelvix\] toast: '
 }
 
-# The client area of the program's visible window with this name: "x y width height".
+# The client area of the program's visible window that xdotool finds with these options (--name
+# TITLE or --class CLASS): "x y width height". kmag is found by its class: its visible window is not
+# found by its title.
 window_of() {
     local id
     for _ in $(seq 1 100); do
-        id=$(xdotool search --onlyvisible --name "$1" 2> /dev/null | tail -1 || true)
+        id=$(xdotool search --onlyvisible "$@" 2> /dev/null | tail -1 || true)
         if [[ -n "$id" ]]; then
             xwininfo -id "$id" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
                 /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}'
@@ -76,7 +78,7 @@ window_of() {
         fi
         sleep 0.1
     done
-    echo "no window named $1" >&2
+    echo "no window for $*" >&2
     return 1
 }
 
@@ -119,19 +121,20 @@ for ((round = 1; round <= rounds; round++)); do
     full_rounds+=("$(measure "$lens_watch_x" "$lens_watch_y")")
     stop "$running"
 
-    # kmag follows the pointer at 1:2 in the middle of its window.
+    # kmag follows the pointer at 1:2 in the middle of its window, and draws the pointer there: the
+    # place watched is left of it.
     xdotool mousemove "$pointer_x" "$pointer_y"
     kmag > "$work/kmag.log" 2>&1 &
     running=$!
-    read -r kx ky kw kh <<< "$(window_of KMagnifier)"
+    read -r kx ky kw kh <<< "$(window_of --class kmag)"
     sleep 2
-    kmag_rounds+=("$(measure $((kx + kw / 2)) $((ky + kh / 2 + 40)))")
+    kmag_rounds+=("$(measure $((kx + kw / 2 - 60)) $((ky + kh / 2 + 40)))")
     stop "$running"
 
     # xzoom magnifies a fixed square, here the one round the pointer, twice.
     xzoom -mag 2 -source 140x140+$((pointer_x - 70))+$((pointer_y - 70)) > "$work/xzoom.log" 2>&1 &
     running=$!
-    read -r zx zy zw zh <<< "$(window_of 'xzoom x2')"
+    read -r zx zy zw zh <<< "$(window_of --name 'xzoom x2')"
     sleep 1
     xzoom_rounds+=("$(measure $((zx + zw / 2 + 20)) $((zy + zh / 2)))")
     stop "$running"
@@ -155,7 +158,7 @@ awk -v lens="$lens" -v full="$full" -v kmag="$kmag" -v xzoom="$xzoom" '
             "mv_prog%", "mv_X%", "mv_comp%", "mv_tot%", "st_prog%", "st_X%", "st_comp%", "st_tot%"
         row("scrivio lens", lens); row("scrivio full", full); row("kmag", kmag); row("xzoom", xzoom)
         split(lens, l); split(full, f); split(kmag, k)
-        printf "lens p95 / kmag p95: %.2f\n", k[2] > 0 ? l[2] / k[2] : -1
+        printf "lens p95 / kmag p95: %.2f\n", (k[2] > 0 ? l[2] / k[2] : -1)
         printf "targets: lens p95 <= 34 ms (%s); lens >= 55 fps (%s); lens cpu while moving <= 15 %% (%s);\n",
             verdict(l[2] <= 34), verdict(l[3] >= 55), verdict(l[7] <= 15)
         printf "         full screen >= 30 fps (%s); still lens <= 1 %% (%s); still full screen <= 1 %% (%s)\n",

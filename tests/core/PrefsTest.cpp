@@ -202,11 +202,13 @@ TEST_F(PrefsTest, MigrationCopiesThePredecessorOnceAndNeverOverUserValues)
     relaunch();
     EXPECT_DOUBLE_EQ(Prefs::doubleFor(Pref::zmSize), 280.0);
 
-    // A reset clears the flag with everything else, so the next registration copies again.
+    // A reset gives the defaults, not the predecessor's values again.
     Prefs::resetAll();
     EXPECT_FALSE(Prefs::isStored(QStringLiteral("hlColor")));
     Prefs::registerDefaults();
-    EXPECT_DOUBLE_EQ(Prefs::doubleFor(Pref::zmSize), 999.0);
+    EXPECT_DOUBLE_EQ(Prefs::doubleFor(Pref::zmSize), 280.0);
+    relaunch();
+    EXPECT_DOUBLE_EQ(Prefs::doubleFor(Pref::zmSize), 280.0) << "and at the next launch";
 }
 
 TEST_F(PrefsTest, ResetRemovesStoredValuesAndShortcuts)

@@ -273,7 +273,12 @@ void registerDefaults()
 void resetAll()
 {
     QSettings& s = store().settings();
+    // The copy from the predecessor has been made: a reset must not bring its values back in place of
+    // the defaults.
+    const bool migrated = s.contains(kMigratedKey);
     s.clear();
+    if (migrated)
+        s.setValue(kMigratedKey, true);
     for (const auto& action : enumCases<HotKeyAction>())
         s.remove(hotKeyPrefsKey(action.value));
     store().written(QString());

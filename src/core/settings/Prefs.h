@@ -108,7 +108,8 @@ QString key(Pref pref);
 
 // Copies the predecessor's settings once, then installs the registration layer.
 void registerDefaults();
-// Removes the whole persistent layer and every stored shortcut. The caller registers again.
+// Removes the whole persistent layer and every stored shortcut, but remembers that the predecessor's
+// settings were copied, so that registering again gives the defaults. The caller registers again.
 void resetAll();
 
 bool boolFor(const QString& key);

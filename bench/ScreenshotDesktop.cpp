@@ -1,11 +1,14 @@
 // A desktop to take screenshots of, for bench/screenshot.sh: one window over the whole primary
 // display showing what a screenshot might hold.
 //
-//   screenshot_desktop flat|text|noise
+//   screenshot_desktop flat|text|noise|FILE.png
 //       flat: one colour, which PNG compresses to almost nothing;
 //       text: pages of text in several sizes and colours, as an editor or a browser shows;
-//       noise: random pixels, which PNG can hardly compress.
-// It prints "shown" once the window is on the screen and stays until killed.
+//       noise: random pixels, which PNG can hardly compress;
+//       FILE.png: that picture (scripts/readme-pictures.sh shows a slide with it).
+// It prints "shown" once the window is on the screen and stays until killed. The window leaves the
+// display's last row free: a window over a whole display counts as a screen locker, which our
+// overlays stay below.
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -81,12 +84,18 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QString kind = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (kind != u"flat" && kind != u"text" && kind != u"noise") {
-        std::fprintf(stderr, "usage: screenshot_desktop flat|text|noise\n");
+    const bool file = kind.endsWith(u".png");
+    if (kind != u"flat" && kind != u"text" && kind != u"noise" && !file) {
+        std::fprintf(stderr, "usage: screenshot_desktop flat|text|noise|FILE.png\n");
         return 2;
     }
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    Desktop desktop(picture(kind, screen.size()));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry().adjusted(0, 0, 0, -1);
+    const QImage image = file ? QImage(kind) : picture(kind, screen.size());
+    if (image.isNull()) {
+        std::fprintf(stderr, "screenshot_desktop: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    Desktop desktop(image);
     desktop.setGeometry(screen);
     desktop.show();
     QTimer::singleShot(500, [] {

@@ -27,6 +27,8 @@ PACKAGES=(
     # the keystroke tests type into a terminal
     xterm
     desktop-file-utils
+    # the Debian package and its check
+    dpkg-dev appstream
     # fonts and the icon theme the symbols come from
     fonts-dejavu-core fonts-dejavu-extra fonts-noto-core fonts-comfortaa breeze-icon-theme
 )

@@ -21,6 +21,8 @@ PACKAGES=(
     flameshot
     # the zoom benchmark: the magnifiers it compares with
     kmag xzoom
+    # the soak run: the X resources of a client
+    xrestop
     # private X sessions for the self-check and the end-to-end tests
     xvfb xauth tigervnc-standalone-server x11-utils x11-xserver-utils x11-xkb-utils
     openbox picom trayer xdotool xclip imagemagick xdg-utils dbus-x11

@@ -12,9 +12,10 @@
 #include "ui/annotate/CheatSheet.h"
 #include "ui/cursor/CursorOverlayController.h"
 #include "ui/hotkeys/HotKeyCenter.h"
-#include "ui/overlay/DisplayChanges.h"
 #include "ui/keystrokes/KeystrokeHUD.h"
+#include "ui/overlay/DisplayChanges.h"
 #include "ui/settings/SettingsWindow.h"
+#include "ui/timer/PresentationTimer.h"
 #include "ui/toast/Toast.h"
 #include "ui/zoom/ZoomController.h"
 
@@ -84,6 +85,8 @@ void AppDelegate::screensChanged()
     CursorOverlayController::shared().rebuildWindows();
     AnnotateController::shared().screensChanged();
     ZoomController::shared().screensChanged();
+    KeystrokeHUD::shared().placeAgain();
+    PresentationTimer::shared().displaysChanged();
 }
 
 void AppDelegate::handleUrls(const QStringList& urls)

@@ -219,6 +219,14 @@ TEST_F(PresentationTimerTest, ThePillComesBackWhereItWasLeftIfThatIsOnADisplay)
     Prefs::setString(TimerPlacement::kFrameKey, QStringLiteral("5000 500 120 50"));
     timer->setVisible(true);
     EXPECT_EQ(panel()->frame().x() + panel()->frame().width(), 3840 - 24);
+
+    // A display change that leaves the pill on no display brings it back; one on a display stays.
+    const QRectF onDisplay = panel()->frame();
+    timer->displaysChanged();
+    EXPECT_EQ(panel()->frame(), onDisplay);
+    panel()->setFrame(QRectF(5000, 500, onDisplay.width(), onDisplay.height()));
+    timer->displaysChanged();
+    EXPECT_EQ(panel()->frame(), onDisplay) << "at its place on the display under the pointer";
 }
 
 TEST_F(PresentationTimerTest, TheMenuHoldsItsItemsInOrderWithCheckMarksThatFollowTheSettings)

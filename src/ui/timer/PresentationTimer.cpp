@@ -37,6 +37,12 @@ void PresentationTimer::setVisible(bool visible)
     Toast::show(QStringLiteral("Timer started · click to pause, right-click for options"), QStringLiteral("stopwatch"));
 }
 
+void PresentationTimer::displaysChanged()
+{
+    if (m_pill)
+        m_pill->displaysChanged();
+}
+
 void PresentationTimer::reset()
 {
     const TimerMode mode =

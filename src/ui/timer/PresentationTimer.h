@@ -41,6 +41,9 @@ public:
     void showMenu(QPoint globalPosition);
     void perform(const TimerMenu::Item& item);
 
+    // After a display change: brings a pill left on no display back.
+    void displaysChanged();
+
     const TimerModel& model() const { return m_model; }
     // Test hook: the pill while visible.
     TimerPill* pill() const { return m_pill.get(); }

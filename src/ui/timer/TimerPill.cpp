@@ -12,15 +12,23 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace scrivio {
 
 namespace {
 
-QRectF initialFrame(QSizeF size)
+QList<QRectF> displayFrames()
 {
     QList<QRectF> displays;
     for (const QScreen* screen : QGuiApplication::screens())
         displays.append(Screens::frame(screen));
+    return displays;
+}
+
+QRectF initialFrame(QSizeF size)
+{
+    const QList<QRectF> displays = displayFrames();
     if (const auto stored = TimerPlacement::storedFrame(Prefs::stringFor(TimerPlacement::kFrameKey), displays))
         return TimerPlacement::resized(*stored, size);
     return TimerPlacement::defaultFrame(Screens::visibleFrame(Screens::withMouse()), size);
@@ -59,6 +67,17 @@ TimerPill::~TimerPill()
         m_panel->hide();
         m_panel->deleteLater();
     }
+}
+
+void TimerPill::displaysChanged()
+{
+    if (!m_panel)
+        return;
+    const QRectF frame = m_panel->frame();
+    const QList<QRectF> displays = displayFrames();
+    if (std::any_of(displays.begin(), displays.end(), [&](const QRectF& d) { return d.intersects(frame); }))
+        return;
+    m_panel->setFrame(TimerPlacement::defaultFrame(Screens::visibleFrame(Screens::withMouse()), frame.size()));
 }
 
 OverlayPanel* TimerPill::panel() const

@@ -23,6 +23,10 @@ public:
     TimerPill(PresentationTimer& timer, TimerModel& model, QObject* parent = nullptr);
     ~TimerPill() override;
 
+    // After a display change: a pill left on no display goes back to its place on the display under
+    // the pointer; one still on a display stays where it is.
+    void displaysChanged();
+
     OverlayPanel* panel() const;
     TimerPillView* view() const;
     bool isTicking() const { return m_ticker.isActive(); }

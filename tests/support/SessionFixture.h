@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/fake/FakePlatform.h"
+#include "support/FakePlatformFixture.h"
 #include "support/TestSupport.h"
 #include "ui/annotate/AnnotateController.h"
 #include "ui/annotate/AnnotationSession.h"
@@ -18,26 +19,21 @@ namespace scrivio::test {
 // An annotation controller of the test's own on the fake platform, with a clock the test moves and
 // the pointer on the left-hand display. Each test gets a new controller; whatever it leaves open goes
 // with it.
-class SessionFixture : public PrefsFixture {
+class SessionFixture : public FakePlatformFixture {
 protected:
     void SetUp() override
     {
-        PrefsFixture::SetUp();
-        auto platform = std::make_unique<FakePlatform>();
-        windows = &platform->fakeWindows();
-        Platform::setInstance(std::move(platform));
-        windows->setPointer({500, 500});
+        FakePlatformFixture::SetUp();
+        windows = &fake->fakeWindows();
         Toast::resetForTesting();
         s_controller = std::make_unique<AnnotateController>(clock);
     }
     void TearDown() override
     {
         s_controller.reset();
-        // Windows of ended sessions go at the next turn of the event loop.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Toast::resetForTesting();
-        Platform::setInstance(std::make_unique<FakePlatform>());
-        PrefsFixture::TearDown();
+        // Windows of ended sessions go at the next turn of the event loop, before the platform.
+        FakePlatformFixture::TearDown();
     }
 
     static AnnotateController& controller() { return *s_controller; }

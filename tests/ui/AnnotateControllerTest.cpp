@@ -25,7 +25,6 @@ protected:
         controller().state().setBoard(Board::none);
     }
     Canvas& canvas(int index) { return session().views().at(index)->canvas(); }
-    static FakePlatform& fake() { return static_cast<FakePlatform&>(Platform::instance()); }
     void drawStroke(Canvas& on, QPointF from, bool autoErase = false)
     {
         controller().state().setTool(AnnotateTool::pen);
@@ -229,7 +228,7 @@ TEST_F(AnnotateControllerTest, WithoutACompositorTheDesktopPicturesLeaveEveryWin
 {
     constexpr quint32 rightControl = 62;
     windows->setCompositor(false);
-    FakeScreenGrabber& grabber = fake().fakeCapture();
+    FakeScreenGrabber& grabber = fake->fakeCapture();
     controller().show();
     windows->setKeyDown(rightControl, true);
     session().poll();
@@ -253,7 +252,7 @@ TEST_F(AnnotateControllerTest, WithoutACompositorTheDesktopPicturesLeaveEveryWin
 
 TEST_F(AnnotateControllerTest, AScreenshotWithoutASessionIsTakenAtOnce)
 {
-    FakeScreenGrabber& grabber = fake().fakeCapture();
+    FakeScreenGrabber& grabber = fake->fakeCapture();
     controller().captureScreenshot(false);
     ASSERT_EQ(grabber.requests().size(), 1) << "no wait for a toolbar that is not there";
     EXPECT_TRUE(grabber.requests().front().excluding.isEmpty());

@@ -1,5 +1,6 @@
 #include "core/Screens.h"
 #include "platform/fake/FakePlatform.h"
+#include "support/FakePlatformFixture.h"
 #include "support/QuietOffscreen.h"
 #include "support/TestSupport.h"
 #include "ui/cursor/CursorEffectsSession.h"
@@ -17,23 +18,17 @@ namespace {
 
 // The cursor effects on two offscreen displays side by side (two-screens.json), with the fake
 // platform's pointer and input, and a clock the test moves.
-class CursorEffectsTest : public test::PrefsFixture {
+class CursorEffectsTest : public test::FakePlatformFixture {
 protected:
     void SetUp() override
     {
-        PrefsFixture::SetUp();
-        auto platform = std::make_unique<FakePlatform>();
-        fake = platform.get();
-        Platform::setInstance(std::move(platform));
-        fake->fakeWindows().setPointer({500, 500});
+        FakePlatformFixture::SetUp();
         controller = std::make_unique<CursorOverlayController>(clock);
     }
     void TearDown() override
     {
         controller.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Platform::setInstance(std::make_unique<FakePlatform>());
-        PrefsFixture::TearDown();
+        FakePlatformFixture::TearDown();
     }
 
     static quint32 display(int index) { return Screens::displayID(QGuiApplication::screens().at(index)); }
@@ -53,7 +48,6 @@ protected:
     }
 
     test::ManualClock clock;
-    FakePlatform* fake = nullptr;
     std::unique_ptr<CursorOverlayController> controller;
 };
 

@@ -4,6 +4,7 @@
 #include "core/hotkeys/KeyCombo.h"
 #include "core/settings/Prefs.h"
 #include "platform/fake/FakePlatform.h"
+#include "support/FakePlatformFixture.h"
 #include "support/ManualTime.h"
 #include "support/QuietOffscreen.h"
 #include "support/TestSupport.h"
@@ -27,15 +28,11 @@ constexpr quint32 kC = 8, kV = 9, kA = 0, kEsc = 53;
 
 // The keystroke display on two offscreen displays side by side (two-screens.json), fed by the fake
 // input monitor, with a clock the test moves.
-class KeystrokeHUDTest : public test::PrefsFixture {
+class KeystrokeHUDTest : public test::FakePlatformFixture {
 protected:
     void SetUp() override
     {
-        PrefsFixture::SetUp();
-        auto platform = std::make_unique<FakePlatform>();
-        fake = platform.get();
-        Platform::setInstance(std::move(platform));
-        fake->fakeWindows().setPointer({500, 500});
+        FakePlatformFixture::SetUp();
         Toast::resetForTesting(time.timing());
         hud = std::make_unique<KeystrokeHUD>(time.timing());
     }
@@ -43,8 +40,7 @@ protected:
     {
         hud.reset();
         Toast::resetForTesting();
-        Platform::setInstance(std::make_unique<FakePlatform>());
-        PrefsFixture::TearDown();
+        FakePlatformFixture::TearDown();
     }
 
     void press(quint32 keyCode, quint32 modifiers = 0, const char* characters = "")
@@ -68,7 +64,6 @@ protected:
 
     test::QuietOffscreen quiet;
     test::ManualTime time;
-    FakePlatform* fake = nullptr;
     std::unique_ptr<KeystrokeHUD> hud;
 };
 

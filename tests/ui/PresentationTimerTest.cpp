@@ -3,6 +3,7 @@
 #include "core/settings/Prefs.h"
 #include "core/timer/TimerPlacement.h"
 #include "platform/fake/FakePlatform.h"
+#include "support/FakePlatformFixture.h"
 #include "support/ManualTime.h"
 #include "support/QuietOffscreen.h"
 #include "support/TestSupport.h"
@@ -38,25 +39,19 @@ protected:
 
 // The timer on two offscreen displays side by side (two-screens.json), with a clock the test moves
 // and the fake platform's pointer and sounds.
-class PresentationTimerTest : public test::PrefsFixture {
+class PresentationTimerTest : public test::FakePlatformFixture {
 protected:
     void SetUp() override
     {
-        PrefsFixture::SetUp();
-        auto platform = std::make_unique<FakePlatform>();
-        fake = platform.get();
-        Platform::setInstance(std::move(platform));
-        fake->fakeWindows().setPointer({500, 500});
+        FakePlatformFixture::SetUp();
         Toast::resetForTesting(time.timing());
         timer = std::make_unique<PresentationTimer>(clock);
     }
     void TearDown() override
     {
         timer.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Toast::resetForTesting();
-        Platform::setInstance(std::make_unique<FakePlatform>());
-        PrefsFixture::TearDown();
+        FakePlatformFixture::TearDown();
     }
 
     OverlayPanel* panel() const { return timer->pill() ? timer->pill()->panel() : nullptr; }
@@ -114,7 +109,6 @@ protected:
     test::QuietOffscreen quiet;
     test::ManualTime time;
     test::ManualClock clock;
-    FakePlatform* fake = nullptr;
     std::unique_ptr<PresentationTimer> timer;
 };
 

@@ -1,6 +1,7 @@
 #include "core/Screens.h"
 #include "core/settings/Prefs.h"
 #include "platform/fake/FakePlatform.h"
+#include "support/FakePlatformFixture.h"
 #include "support/QuietOffscreen.h"
 #include "support/TestSupport.h"
 #include "ui/overlay/OverlayPanel.h"
@@ -62,26 +63,20 @@ private:
 
 // The zoom on two offscreen displays side by side (two-screens.json), with the fake platform's
 // pointer, input and capture, and a clock the test moves.
-class ZoomTest : public test::PrefsFixture {
+class ZoomTest : public test::FakePlatformFixture {
 protected:
     void SetUp() override
     {
-        PrefsFixture::SetUp();
-        auto platform = std::make_unique<FakePlatform>();
-        fake = platform.get();
-        Platform::setInstance(std::move(platform));
+        FakePlatformFixture::SetUp();
         Toast::resetForTesting();
-        fake->fakeWindows().setPointer({500, 500});
         fake->fakeCapture().setDesktop(checkerboard());
         controller = std::make_unique<ZoomController>(clock);
     }
     void TearDown() override
     {
         controller.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Toast::resetForTesting();
-        Platform::setInstance(std::make_unique<FakePlatform>());
-        PrefsFixture::TearDown();
+        FakePlatformFixture::TearDown();
     }
 
     static QString toastText()
@@ -121,7 +116,6 @@ protected:
 
     test::ManualClock clock;
     test::QuietOffscreen quiet;
-    FakePlatform* fake = nullptr;
     std::unique_ptr<ZoomController> controller;
 };
 

@@ -136,6 +136,23 @@ std::optional<AnnotateTool> fromKey(const QString& character)
 
 } // namespace Tools
 
+QString textStyleName(TextStyle style)
+{
+    switch (style) {
+    case TextStyle::plain:
+        return QStringLiteral("Simple");
+    case TextStyle::outline:
+        return QStringLiteral("Outline");
+    case TextStyle::pill:
+        return QStringLiteral("Label");
+    case TextStyle::subtitle:
+        return QStringLiteral("Subtitle");
+    case TextStyle::shadow:
+        break;
+    }
+    return QStringLiteral("Shadow");
+}
+
 namespace {
 
 // Families tried for each design, first installed one wins. The system design follows the desktop's

@@ -47,6 +47,9 @@ std::optional<ItemKind> kind(AnnotateTool tool);
 std::optional<AnnotateTool> fromKey(const QString& character);
 } // namespace Tools
 
+// What a text look is called: "Simple", "Outline", "Label", "Subtitle", "Shadow".
+QString textStyleName(TextStyle style);
+
 inline bool hasBackground(TextStyle style)
 {
     return style == TextStyle::pill || style == TextStyle::subtitle;

@@ -95,23 +95,6 @@ private:
     std::vector<std::pair<size_t, size_t>> m_groups;
 };
 
-QString styleName(TextStyle style)
-{
-    switch (style) {
-    case TextStyle::plain:
-        return QStringLiteral("Simple");
-    case TextStyle::outline:
-        return QStringLiteral("Outline");
-    case TextStyle::pill:
-        return QStringLiteral("Label");
-    case TextStyle::subtitle:
-        return QStringLiteral("Subtitle");
-    case TextStyle::shadow:
-        break;
-    }
-    return QStringLiteral("Shadow");
-}
-
 QString designName(TextDesign design)
 {
     switch (design) {
@@ -465,7 +448,7 @@ private:
         ToolbarController* controller = m_controller;
         row.add({30, kButton},
                 {.id = u"textStyle." + rawValue(style),
-                 .tooltip = u"Style: " + styleName(style),
+                 .tooltip = u"Style: " + textStyleName(style),
                  .on = selected,
                  .action = [controller,
                             style] { controller->updateText([style](AnnotateState& s) { s.setTextStyle(style); }); },

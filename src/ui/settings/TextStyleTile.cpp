@@ -22,27 +22,10 @@ const QColor kBoxFill = QColor::fromRgbF(0.32f, 0.32f, 0.32f);
 TextStyleTile::TextStyleTile(TextStyle style, QWidget* parent) : QAbstractButton(parent), m_style(style)
 {
     setFont(SettingsLook::captionFont(font()));
-    setAccessibleName(name(style));
-    setText(name(style));
+    setAccessibleName(textStyleName(style));
+    setText(textStyleName(style));
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QString TextStyleTile::name(TextStyle style)
-{
-    switch (style) {
-    case TextStyle::plain:
-        return QStringLiteral("Simple");
-    case TextStyle::outline:
-        return QStringLiteral("Outline");
-    case TextStyle::pill:
-        return QStringLiteral("Label");
-    case TextStyle::subtitle:
-        return QStringLiteral("Subtitle");
-    case TextStyle::shadow:
-        return QStringLiteral("Shadow");
-    }
-    return {};
 }
 
 void TextStyleTile::setPreviewColor(const QColor& color)

@@ -19,9 +19,6 @@ public:
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
 
-    // The style's name: "Simple", "Outline", "Label", "Subtitle", "Shadow".
-    static QString name(TextStyle style);
-
     QSize sizeHint() const override;
 
 protected:

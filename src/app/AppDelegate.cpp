@@ -12,15 +12,18 @@
 #include "ui/annotate/CheatSheet.h"
 #include "ui/cursor/CursorOverlayController.h"
 #include "ui/hotkeys/HotKeyCenter.h"
-#include "ui/overlay/DisplayChanges.h"
 #include "ui/keystrokes/KeystrokeHUD.h"
+#include "ui/overlay/DisplayChanges.h"
 #include "ui/settings/SettingsWindow.h"
 #include "ui/toast/Toast.h"
 #include "ui/zoom/ZoomController.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QTimer>
+
+#include <utility>
 
 namespace scrivio {
 
@@ -57,6 +60,14 @@ void AppDelegate::launched()
             m_preferenceChangeQueued = false;
             preferencesChanged();
         });
+    });
+    // Once a run: every later change stays in memory for the same reason.
+    connect(Prefs::notifier(), &PrefsNotifier::notSaved, this, [this] {
+        if (std::exchange(m_warnedNotSaved, true))
+            return;
+        Toast::show(QStringLiteral("Settings will not be saved until ") + QFileInfo(Prefs::storePath()).fileName() +
+                        QStringLiteral(" is repaired or removed"),
+                    Toast::warningSymbol, 4.0);
     });
     connect(new DisplayChanges(this), &DisplayChanges::changed, this, &AppDelegate::screensChanged);
     if (Prefs::boolFor(Pref::highlightAtLaunch)) {

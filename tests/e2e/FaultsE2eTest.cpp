@@ -93,5 +93,67 @@ TEST(FaultsE2eTest, FiveLaunchesAtOnceLeaveOneProgram)
     }
 }
 
+TEST(FaultsE2eTest, ASettingsFileItCannotWriteStaysAsItWas)
+{
+    QByteArray randomBytes(4096, '\0');
+    QRandomGenerator generator(4711);
+    for (char& byte : randomBytes)
+        byte = static_cast<char>(generator.bounded(256));
+    const QByteArray valid = "[General]\nmigratedFromNorbello=true\nannotateLineWeight=9\n";
+    const auto noWrite = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                         QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    const struct {
+        const char* name;
+        QByteArray contents;
+        bool fileReadOnly;
+        bool folderReadOnly;
+        const char* logged;
+    } cases[] = {
+        {"random bytes", randomBytes, false, false, "is not a text file"},
+        {"read-only file", valid, true, false, "is read-only"},
+        {"folder without write permission", valid, false, true, "folder that is not writable"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        App app;
+        const QString path = settingsPath(app);
+        const QString folder = QFileInfo(path).absolutePath();
+        QDir().mkpath(folder);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.contents);
+        }
+        if (c.fileReadOnly)
+            QFile::setPermissions(path, noWrite);
+        if (c.folderReadOnly)
+            QFile::setPermissions(folder, noWrite);
+        const QDateTime modified = QFileInfo(path).lastModified();
+
+        ASSERT_TRUE(app.start());
+        ASSERT_TRUE(app.waitForLog(QStringLiteral("launched v"))) << app.log().join(u'\n').toStdString();
+        // A change: the line one step wider.
+        ASSERT_NO_FATAL_FAILURE(startAnnotating(app));
+        typeKeys(QStringLiteral("bracketright"));
+        EXPECT_TRUE(app.waitForLog(QStringLiteral("toast: Settings will not be saved until Scrivio.conf is "
+                                                  "repaired or removed")))
+            << app.log().join(u'\n').toStdString();
+        typeKeys(QStringLiteral("bracketright"));
+        typeKeys(QStringLiteral("ctrl+alt+a"));
+        EXPECT_TRUE(waitUntil([&] { return !hasKeyboard(app); }));
+        app.stop();
+        EXPECT_TRUE(app.exitedCleanly());
+
+        const QStringList lines = app.log();
+        EXPECT_EQ(lines.filter(QStringLiteral("settings: ")).size(), 1) << lines.join(u'\n').toStdString();
+        EXPECT_EQ(lines.filter(QStringLiteral("settings: ")).value(0).contains(QString::fromLatin1(c.logged)), true);
+        EXPECT_EQ(lines.filter(QStringLiteral("toast: Settings will not be saved")).size(), 1) << "warned once";
+        EXPECT_TRUE(readFile(path) == c.contents) << "neither truncated nor rewritten";
+        EXPECT_EQ(QFileInfo(path).lastModified(), modified);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Scrivio.conf")});
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+}
+
 } // namespace
 } // namespace scrivio::e2e

@@ -155,5 +155,70 @@ TEST(FaultsE2eTest, ASettingsFileItCannotWriteStaysAsItWas)
     }
 }
 
+// A small tmpfs, mounted for the test's life.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const QString& path) : m_path(path)
+    {
+        QDir().mkpath(path);
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                              QStringLiteral("size=64k"), QStringLiteral("tmpfs"), path});
+        m_mounted = mount.waitForFinished(5000) && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
+        m_error = QString::fromLocal8Bit(mount.readAllStandardError()).trimmed();
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_path});
+    }
+    bool mounted() const { return m_mounted; }
+    QString error() const { return m_error; }
+
+private:
+    QString m_path;
+    bool m_mounted = false;
+    QString m_error;
+};
+
+TEST(FaultsE2eTest, ScreenshotsOnAFullFileSystemFailAndLeaveNothing)
+{
+    App app;
+    const QString shots = app.homeDir() + QStringLiteral("/shots");
+    const SmallFileSystem small(shots);
+    if (!small.mounted())
+        GTEST_SKIP() << "cannot mount a 64 KB tmpfs here (it needs root): " << small.error().toStdString();
+    {
+        // Every block taken; only empty files still fit.
+        QFile filler(shots + QStringLiteral("/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+    {
+        QSettings settings(settingsPath(app), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("screenshotFolder"), shots);
+        settings.setValue(QStringLiteral("screenshotToClipboard"), false);
+    }
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("launched v")));
+    ASSERT_NO_FATAL_FAILURE(startAnnotating(app));
+
+    typeKeys(QStringLiteral("ctrl+s"));
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("toast: Save failed: "), 10s)) << app.log().join(u'\n').toStdString();
+    EXPECT_EQ(QDir(shots).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("filler")})
+        << "no partial file, no empty name";
+
+    // With room again, the same folder takes the screenshot: the failure was the space.
+    QFile::remove(shots + QStringLiteral("/filler"));
+    typeKeys(QStringLiteral("ctrl+s"));
+    EXPECT_TRUE(app.waitForLog(QStringLiteral("toast: Screenshot saved: "), 10s))
+        << app.log().join(u'\n').toStdString();
+    EXPECT_EQ(QDir(shots).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    app.stop();
+}
+
+// The session runs without a compositing manager: this test starts its own, to kill it.
 } // namespace
 } // namespace scrivio::e2e

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/CommandLine.h"
+#include "app/EarlyExit.h"
 #include "app/PlatformChoice.h"
 #include "app/QuitOnSignal.h"
 #include "app/SingleInstance.h"
@@ -129,6 +130,7 @@ int main(int argc, char* argv[])
         return instance.forward(urls) ? 0 : 1;
     }
 
+    EarlyExit::install(instance.serves() ? instance.socketPath() : QString());
     const QuitOnSignal quitOnSignal;
     AppDelegate delegate(QApplication::arguments());
     QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, &AppDelegate::handleUrls);
@@ -137,5 +139,6 @@ int main(int argc, char* argv[])
     delegate.handleUrls(urls);
     const int status = app.exec();
     Prefs::flush();
+    EarlyExit::disarm();
     return status;
 }

@@ -219,6 +219,65 @@ TEST(FaultsE2eTest, ScreenshotsOnAFullFileSystemFailAndLeaveNothing)
     app.stop();
 }
 
+TEST(FaultsE2eTest, TheXServerKilledEndsTheProgramCleanly)
+{
+    // A server of the test's own: the session's carries this test's connection too.
+    QProcess server;
+    server.setProcessChannelMode(QProcess::SeparateChannels);
+    server.start(QStringLiteral("Xvfb"),
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                  QStringLiteral("1280x720x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                  QStringLiteral("-noreset")});
+    ASSERT_TRUE(server.waitForStarted(5000));
+    QByteArray number;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            number += server.readAllStandardOutput();
+            return number.endsWith('\n');
+        },
+        10s))
+        << "Xvfb names its display";
+
+    // Core dumps allowed, into a folder that holds nothing else.
+    rlimit cores{};
+    getrlimit(RLIMIT_CORE, &cores);
+    const rlimit before = cores;
+    cores.rlim_cur = cores.rlim_max;
+    setrlimit(RLIMIT_CORE, &cores);
+    App app;
+    const QString workDir = app.homeDir() + QStringLiteral("/work");
+    QDir().mkpath(workDir);
+    app.setWorkingDirectory(workDir);
+    QProcessEnvironment environment = app.environment();
+    environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(number.trimmed()));
+    app.setEnvironment(environment);
+    ASSERT_TRUE(app.start());
+    setrlimit(RLIMIT_CORE, &before);
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("launched v"), 10s)) << app.log().join(u'\n').toStdString();
+    const QString socket =
+        environment.value(QStringLiteral("XDG_RUNTIME_DIR")) + QStringLiteral("/scrivio-") + QString::number(getuid());
+    ASSERT_TRUE(QFileInfo::exists(socket)) << socket.toStdString();
+
+    QElapsedTimer sinceKill;
+    sinceKill.start();
+    server.kill();
+    ASSERT_TRUE(waitUntil([&] { return !app.isRunning(); }, 5s)) << "the program ended";
+    const qint64 took = sinceKill.elapsed();
+    RecordProperty("exit_after_server_killed_ms", static_cast<int>(took));
+    std::printf("exited %lld ms after the X server was killed\n", static_cast<long long>(took));
+    EXPECT_TRUE(app.exitedNormally()) << "ended by exit, not by a signal";
+    EXPECT_EQ(app.exitCode(), 1);
+    EXPECT_TRUE(app.hasLogged(QStringLiteral("the connection to the X server broke: exiting")))
+        << app.log().join(u'\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(socket)) << "the instance socket is gone";
+    EXPECT_EQ(QDir(workDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList())
+        << "no core";
+    server.waitForFinished(2000);
+    // Killed outright, the server left its lock and socket behind.
+    QFile::remove(QStringLiteral("/tmp/.X%1-lock").arg(QString::fromLatin1(number.trimmed())));
+    QFile::remove(QStringLiteral("/tmp/.X11-unix/X%1").arg(QString::fromLatin1(number.trimmed())));
+}
+
 // The session runs without a compositing manager: this test starts its own, to kill it.
 } // namespace
 } // namespace scrivio::e2e

@@ -279,5 +279,50 @@ TEST(FaultsE2eTest, TheXServerKilledEndsTheProgramCleanly)
 }
 
 // The session runs without a compositing manager: this test starts its own, to kill it.
+TEST(FaultsE2eTest, ACompositorKilledAndStartedAgainLosesNoDrawingAndBlacksNothingOut)
+{
+    const XServer x;
+    const auto startPicom = [&](QProcess& picom) {
+        picom.start(QStringLiteral("picom"),
+                    {QStringLiteral("--backend"), QStringLiteral("xrender"), QStringLiteral("--no-vsync")});
+        return picom.waitForStarted(5000) && waitUntil([&] { return x.selectionOwned("_NET_WM_CM_S0"); }, 10s);
+    };
+    QProcess picom;
+    ASSERT_TRUE(startPicom(picom)) << "picom runs";
+    const auto work = showColourWindow({100, 100, 900, 700}, kBackdrop);
+    App app;
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("launched v")));
+    ASSERT_TRUE(app.hasLogged(QStringLiteral("compositing manager running")));
+    ASSERT_NO_FATAL_FAILURE(startAnnotating(app));
+    typeKeys(QStringLiteral("p"));
+    dragPointer({300, 300}, {500, 300});
+    const QPoint stroke(400, 300);
+    const QPoint below(700, 500); // the window under the canvas, away from the stroke
+    ASSERT_TRUE(waitForPixel(stroke, kRed)) << std::hex << rootPixel(stroke);
+    ASSERT_TRUE(waitForPixel(below, kBackdrop)) << std::hex << rootPixel(below);
+
+    picom.kill();
+    picom.waitForFinished(2000);
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("compositing manager stopped"))) << app.log().join(u'\n').toStdString();
+    EXPECT_TRUE(waitForPixel(below, kBackdrop, 5s)) << "the canvas is not black: " << std::hex << rootPixel(below);
+    EXPECT_TRUE(waitForPixel(stroke, kRed)) << "the stroke stays";
+
+    QProcess again;
+    ASSERT_TRUE(startPicom(again));
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("compositing manager started"))) << app.log().join(u'\n').toStdString();
+    EXPECT_TRUE(waitForPixel(stroke, kRed)) << std::hex << rootPixel(stroke);
+    // Translucent again rather than a still picture: a change below shows through.
+    QPalette palette = work->palette();
+    palette.setColor(QPalette::Window, kGreen);
+    work->setPalette(palette);
+    work->update();
+    EXPECT_TRUE(waitForPixel(below, kGreen, 5s)) << std::hex << rootPixel(below);
+    EXPECT_TRUE(isNear(rootPixel(stroke), kRed)) << "still over the window";
+    app.stop();
+    again.kill();
+    again.waitForFinished(2000);
+}
+
 } // namespace
 } // namespace scrivio::e2e

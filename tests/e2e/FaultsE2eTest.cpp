@@ -278,6 +278,44 @@ TEST(FaultsE2eTest, TheXServerKilledEndsTheProgramCleanly)
     QFile::remove(QStringLiteral("/tmp/.X11-unix/X%1").arg(QString::fromLatin1(number.trimmed())));
 }
 
+TEST(FaultsE2eTest, TheTrayIconComesBackWithItsHost)
+{
+    const XServer x;
+    const auto startTrayer = [](QProcess& trayer) {
+        trayer.start(QStringLiteral("trayer"),
+                     {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                      QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
+                      QStringLiteral("--width"), QStringLiteral("200")});
+        return trayer.waitForStarted(5000);
+    };
+    // The icon is a viewable window of ours inside the host's.
+    const auto docked = [&](const App& app) {
+        const QList<quint64> windows = visibleWindowsOf(app.pid());
+        return std::any_of(windows.cbegin(), windows.cend(),
+                           [&](quint64 window) { return x.topLevel(static_cast<xcb_window_t>(window)) != window; });
+    };
+    QProcess trayer;
+    ASSERT_TRUE(startTrayer(trayer));
+    ASSERT_TRUE(waitUntil([&] { return x.selectionOwned("_NET_SYSTEM_TRAY_S0"); }, 5s)) << "the tray host is up";
+    App app;
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("launched v")));
+    ASSERT_TRUE(waitUntil([&] { return docked(app); }, 10s)) << "the icon docks";
+
+    trayer.kill();
+    trayer.waitForFinished(2000);
+    EXPECT_TRUE(waitUntil([&] { return !x.selectionOwned("_NET_SYSTEM_TRAY_S0"); }, 5s));
+    EXPECT_TRUE(waitUntil([&] { return !docked(app); }, 5s));
+
+    QProcess again;
+    ASSERT_TRUE(startTrayer(again));
+    EXPECT_TRUE(waitUntil([&] { return docked(app); }, 10s)) << "the icon comes back";
+    EXPECT_TRUE(app.isRunning());
+    app.stop();
+    again.terminate();
+    again.waitForFinished(2000);
+}
+
 // The session runs without a compositing manager: this test starts its own, to kill it.
 TEST(FaultsE2eTest, ACompositorKilledAndStartedAgainLosesNoDrawingAndBlacksNothingOut)
 {

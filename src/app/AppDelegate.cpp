@@ -21,7 +21,10 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QTimer>
+
+#include <utility>
 
 namespace scrivio {
 
@@ -59,6 +62,16 @@ void AppDelegate::launched()
             preferencesChanged();
         });
     });
+    // Once a run: every later change stays in memory for the same reason.
+    connect(Prefs::notifier(), &PrefsNotifier::notSaved, this, [this] {
+        if (std::exchange(m_warnedNotSaved, true))
+            return;
+        Toast::show(QStringLiteral("Settings will not be saved until ") + QFileInfo(Prefs::storePath()).fileName() +
+                        QStringLiteral(" is repaired or removed"),
+                    Toast::warningSymbol, 4.0);
+    });
+    Platform::instance().windows().setCompositorObserver(
+        [](bool) { AnnotateController::shared().compositorChanged(); });
     connect(new DisplayChanges(this), &DisplayChanges::changed, this, &AppDelegate::screensChanged);
     if (Prefs::boolFor(Pref::highlightAtLaunch)) {
         CursorOverlayController::shared().setHighlightOn(true);

@@ -34,6 +34,7 @@ private:
     QStringList m_arguments;
     std::unique_ptr<StatusMenu> m_statusMenu;
     bool m_preferenceChangeQueued = false;
+    bool m_warnedNotSaved = false;
 };
 
 } // namespace scrivio

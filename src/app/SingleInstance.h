@@ -25,6 +25,8 @@ public:
     ~SingleInstance() override;
 
     QString socketPath() const { return m_path; }
+    // This process serves the socket (claim() could listen on it).
+    bool serves() const { return m_server != nullptr; }
 
     // True when this process is the first one: it now serves the socket (or runs alone when it
     // cannot). False when another instance of this user answered; forward() then talks to it.

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/CommandLine.h"
+#include "app/EarlyExit.h"
 #include "app/PlatformChoice.h"
 #include "app/QuitOnSignal.h"
 #include "app/SingleInstance.h"
@@ -36,11 +37,10 @@ void setApplicationInfo()
     QCoreApplication::setApplicationVersion(QStringLiteral(SCRIVIO_VERSION));
 }
 
-int runWithoutWindows(int argc, char* argv[], CommandLine& options)
+int printPrefsWithoutWindows(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    const QCoreApplication app(argc, argv);
     setApplicationInfo();
-    options.parser.process(app); // help and version end the program here
     Prefs::registerDefaults();
     printPrefs();
     return 0;
@@ -79,10 +79,12 @@ int main(int argc, char* argv[])
     // Started by the launcher, which has handed over when another instance ran; claim() below finds
     // one that started meanwhile.
     CommandLine options;
-    // Qt's own options (-platform, -display…) are not known before Qt takes them out: a command line
-    // with them is read again once the application object exists.
-    if (options.parser.parse(CommandLine::argumentsOf(argc, argv)) && options.needsNoWindows())
-        return runWithoutWindows(argc, argv, options);
+    // Read before Qt is, so that help, the version and mistakes are answered without a display.
+    if (const CommandLine::Verdict verdict = options.read(CommandLine::argumentsOf(argc, argv));
+        verdict != CommandLine::Verdict::run)
+        return options.answer(verdict);
+    if (options.parser.isSet(options.printPrefs))
+        return printPrefsWithoutWindows(argc, argv);
 
     const PlatformChoice platform = PlatformChoice::forEnvironment(QProcessEnvironment::systemEnvironment());
     if (platform.needsX11) {
@@ -101,19 +103,12 @@ int main(int argc, char* argv[])
     QApplication& app = *made;
     setApplicationInfo();
     QApplication::setQuitOnLastWindowClosed(false);
-    options.parser.process(app); // help, version and mistakes end the program here
-    if (options.parser.isSet(options.printPrefs)) {
-        Prefs::registerDefaults();
-        printPrefs();
-        return 0;
-    }
     if (!platform.note.isEmpty())
         Log::info(platform.note);
 
     if (options.parser.isSet(options.renderPreviews)) {
         Prefs::registerDefaults();
-        const PreviewRenderer::Result rendered =
-            PreviewRenderer::render(options.parser.value(options.renderPreviews));
+        const PreviewRenderer::Result rendered = PreviewRenderer::render(options.parser.value(options.renderPreviews));
         if (!rendered.error.isEmpty()) {
             QTextStream(stderr) << "scrivio: " << rendered.error << '\n';
             return 1;
@@ -128,13 +123,14 @@ int main(int argc, char* argv[])
         return status;
     }
 
-    const QStringList urls = options.parser.positionalArguments();
+    const QStringList urls = options.urls();
     SingleInstance instance;
     if (!instance.claim()) {
         // Another Scrivio started meanwhile, or this program was run without the launcher.
         return instance.forward(urls) ? 0 : 1;
     }
 
+    EarlyExit::install(instance.serves() ? instance.socketPath() : QString());
     const QuitOnSignal quitOnSignal;
     AppDelegate delegate(QApplication::arguments());
     QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, &AppDelegate::handleUrls);
@@ -143,5 +139,6 @@ int main(int argc, char* argv[])
     delegate.handleUrls(urls);
     const int status = app.exec();
     Prefs::flush();
+    EarlyExit::disarm();
     return status;
 }

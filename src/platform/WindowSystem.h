@@ -7,6 +7,7 @@
 #include <QRegion>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 class QWindow;
@@ -38,6 +39,9 @@ public:
 
     // Whether a compositing manager runs (translucency works).
     virtual bool hasCompositor() const = 0;
+    // Called on the main thread after a compositing manager started or stopped (with whether one
+    // runs now), so that what depends on translucency can adapt while it is shown.
+    virtual void setCompositorObserver(std::function<void(bool running)> observer) = 0;
 
     // Gives the window the keyboard without raising it above its level.
     virtual void takeKeyboard(QWindow* window) = 0;

@@ -6,12 +6,17 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QSignalSpy>
 
 #include <gmock/gmock.h>
+
+#include <optional>
 
 namespace scrivio {
 namespace {
@@ -174,6 +179,65 @@ TEST_F(PrefsTest, UnreadableFileGivesDefaults)
     if (QFile(Prefs::storePath()).open(QIODevice::ReadOnly))
         GTEST_SKIP() << "running with permission to read anything (root)";
     EXPECT_EQ(Prefs::intFor(Pref::annotateLineWeight), 4);
+}
+
+TEST_F(PrefsTest, AFileItMustNotWriteKeepsChangesInMemoryAndStaysAsItWas)
+{
+    QByteArray randomBytes(4096, '\0');
+    QRandomGenerator generator(17);
+    for (char& byte : randomBytes)
+        byte = static_cast<char>(generator.bounded(256));
+    const QByteArray valid = "[General]\nmigratedFromNorbello=true\nannotateLineWeight=9\n";
+    const QString folder = QFileInfo(Prefs::storePath()).absolutePath();
+    const auto noWrite = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                         QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    const struct {
+        const char* name;
+        QByteArray contents;
+        std::optional<QFileDevice::Permissions> filePermissions;
+        std::optional<QFileDevice::Permissions> folderPermissions;
+        int weightRead; // before the change
+        bool written;
+    } cases[] = {
+        {"writable", valid, {}, {}, 9, true},
+        {"random bytes", randomBytes, {}, {}, 4, false},
+        {"read-only file", valid, noWrite, {}, 9, false},
+        {"folder without write permission", valid, {}, noWrite, 9, false},
+        // Only a section without its "]" is a format error to QSettings, which still reads the rest.
+        {"unclosed section", "[General\nannotateLineWeight=9\n", {}, {}, 9, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::remove(Prefs::storePath());
+        writeFile(Prefs::storePath(), c.contents);
+        if (c.filePermissions)
+            QFile::setPermissions(Prefs::storePath(), *c.filePermissions);
+        if (c.folderPermissions)
+            QFile::setPermissions(folder, *c.folderPermissions);
+        const QDateTime modified = QFileInfo(Prefs::storePath()).lastModified();
+        relaunch();
+        EXPECT_EQ(Prefs::intFor(Pref::annotateLineWeight), c.weightRead);
+
+        QSignalSpy notSaved(Prefs::notifier(), &PrefsNotifier::notSaved);
+        Prefs::setInt(Pref::annotateLineWeight, 12);
+        Prefs::setBool(Pref::annotateShadow, true);
+        Prefs::remove(Prefs::key(Pref::annotateShadow));
+        Prefs::flush();
+        EXPECT_EQ(Prefs::intFor(Pref::annotateLineWeight), 12) << "the change counts in this run";
+        EXPECT_FALSE(Prefs::isStored(Prefs::key(Pref::annotateShadow))) << "and so does a removal";
+        EXPECT_EQ(notSaved.size(), c.written ? 0 : 3);
+        EXPECT_EQ(readFile(Prefs::storePath()) == c.contents, !c.written);
+        if (!c.written) {
+            EXPECT_EQ(QFileInfo(Prefs::storePath()).lastModified(), modified) << "not even rewritten the same";
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no file left beside it";
+
+        // The next launch finds the file as this one did.
+        relaunch();
+        EXPECT_EQ(Prefs::intFor(Pref::annotateLineWeight), c.written ? 12 : c.weightRead);
+    }
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(PrefsTest, MigrationCopiesThePredecessorOnceAndNeverOverUserValues)

@@ -67,6 +67,53 @@ TEST(AppE2eTest, ALaterLaunchHandsOverWithoutTouchingTheDisplay)
     EXPECT_TRUE(app.isRunning());
 }
 
+TEST(AppE2eTest, HelpVersionAndMistakesNeedNoDisplay)
+{
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        const char* output; // a part of standard output
+        const char* error;  // a part of standard error
+    } cases[] = {
+        {{QStringLiteral("--help")}, 0, "--render-previews DIR", ""},
+        {{QStringLiteral("-h")}, 0, "zoomFullScreen", ""},
+        {{QStringLiteral("--version")}, 0, "Scrivio " SCRIVIO_VERSION, ""},
+        {{QStringLiteral("--frobnicate")}, 2, "", "Unknown option 'frobnicate'"},
+        {{QStringLiteral("frobnicate")}, 2, "", "Usage: scrivio"},
+        {{QStringLiteral("annotate"), QStringLiteral("--ui-test")}, 2, "", "Missing value"},
+    };
+    App app;
+    QProcessEnvironment noDisplay = app.environment();
+    noDisplay.remove(QStringLiteral("DISPLAY"));
+    noDisplay.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const Finished run = runProgram(c.arguments, noDisplay);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.standardError.toStdString();
+        EXPECT_TRUE(run.standardOutput.contains(c.output)) << run.standardOutput.toStdString();
+        EXPECT_TRUE(run.standardError.contains(c.error)) << run.standardError.toStdString();
+        EXPECT_EQ(run.standardOutput.isEmpty(), c.exitCode != 0) << "help goes to standard output, mistakes do not";
+    }
+}
+
+TEST(AppE2eTest, AnActionWordIsItsUrlAndMisuseHandsNothingOver)
+{
+    App app;
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("launched v")));
+
+    EXPECT_EQ(app.runAgain({QStringLiteral("--frobnicate")}), 2);
+    EXPECT_EQ(app.runAgain({QStringLiteral("frobnicate")}), 2);
+    EXPECT_EQ(app.runAgain({QStringLiteral("timer"), QStringLiteral("nothing")}), 2);
+    EXPECT_EQ(app.runAgain({QStringLiteral("timer")}), 0);
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("url action: timer"))) << app.log().join(u'\n').toStdString();
+    // Everything before the word's hand-over has arrived by now: the misuse brought nothing.
+    const QStringList lines = app.log();
+    EXPECT_EQ(lines.filter(QStringLiteral("url")).size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("frobnicate")).size(), 0);
+    EXPECT_TRUE(app.isRunning());
+}
+
 TEST(AppE2eTest, WithoutAnXServerSaysWhatIsMissingAndFails)
 {
     const struct {

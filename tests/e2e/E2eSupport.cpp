@@ -129,6 +129,7 @@ Finished runProgram(const QStringList& arguments, const QProcessEnvironment& env
         run.waitForFinished(1000);
         return finished;
     }
+    finished.standardOutput = run.readAllStandardOutput();
     finished.standardError = run.readAllStandardError();
     if (run.exitStatus() == QProcess::NormalExit)
         finished.exitCode = run.exitCode();

@@ -34,6 +34,10 @@ public:
     // For this and later launches: the private folders above, and what the test changed.
     void setEnvironment(const QProcessEnvironment& environment);
 
+    // Where the program runs (a core dump would land there); the test's own by default.
+    void setWorkingDirectory(const QString& directory) { m_process.setWorkingDirectory(directory); }
+    QString homeDir() const { return m_home.path(); }
+
     bool start();
     bool isRunning() const { return m_process.state() == QProcess::Running; }
     qint64 pid() const { return m_process.processId(); }
@@ -45,6 +49,13 @@ public:
         return m_process.state() == QProcess::NotRunning && m_process.exitStatus() == QProcess::NormalExit &&
                m_process.exitCode() == 0;
     }
+
+    // Ended, whatever its status, rather than killed by a signal or crashed.
+    bool exitedNormally() const
+    {
+        return m_process.state() == QProcess::NotRunning && m_process.exitStatus() == QProcess::NormalExit;
+    }
+    int exitCode() const { return m_process.exitCode(); }
 
     // Waits until a log line ("[Quelvix] " stripped) contains the text; lines already seen count.
     bool waitForLog(const QString& text, std::chrono::milliseconds timeout = 5s);
@@ -70,6 +81,7 @@ QString programPath();
 // A run of the program to its end.
 struct Finished {
     int exitCode = -1; // -1 when it crashed or did not end in time
+    QByteArray standardOutput;
     QByteArray standardError;
 };
 Finished runProgram(const QStringList& arguments, const QProcessEnvironment& environment,

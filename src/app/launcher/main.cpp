@@ -44,10 +44,12 @@ QByteArray programPath()
 int main(int argc, char* argv[])
 {
     scrivio::CommandLine commandLine;
-    // Qt's own options (-platform, -display…) are unknown here: such a command line goes to the program.
-    if (commandLine.parser.parse(scrivio::CommandLine::argumentsOf(argc, argv)) && !commandLine.runsAlone()) {
-        if (const std::optional<bool> handed =
-                scrivio::RunningInstance::handOver(commandLine.parser.positionalArguments()))
+    // Help, the version and mistakes are answered here: they need neither a display nor the program.
+    if (const scrivio::CommandLine::Verdict verdict = commandLine.read(scrivio::CommandLine::argumentsOf(argc, argv));
+        verdict != scrivio::CommandLine::Verdict::run)
+        return commandLine.answer(verdict);
+    if (!commandLine.runsAlone()) {
+        if (const std::optional<bool> handed = scrivio::RunningInstance::handOver(commandLine.urls()))
             return *handed ? 0 : 1;
     }
     const QByteArray program = programPath();

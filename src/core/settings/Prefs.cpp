@@ -3,6 +3,7 @@
 #include "core/Color.h"
 #include "core/Log.h"
 #include "core/hotkeys/HotKeyAction.h"
+#include "core/settings/SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -164,16 +165,25 @@ QString defaultConfigDir()
 
 struct Store {
     QString configDir = defaultConfigDir();
-    std::unique_ptr<QSettings> persistent;
+    std::unique_ptr<SettingsFile> persistent;
     QHash<QString, QVariant> registration;
-    bool reportedWriteFailure = false;
     bool flushQueued = false;
 
-    QSettings& settings()
+    SettingsFile& settings()
     {
-        if (!persistent)
-            persistent = std::make_unique<QSettings>(storePathIn(configDir), QSettings::IniFormat);
+        if (!persistent) {
+            persistent = std::make_unique<SettingsFile>(storePathIn(configDir));
+            if (const QString problem = persistent->heldBack(); !problem.isEmpty())
+                logHeldBack(problem);
+        }
         return *persistent;
+    }
+
+    void logHeldBack(const QString& problem) const
+    {
+        Log::info(u"settings: " + persistent->fileName() + QLatin1Char(' ') + problem +
+                  u"; what can be read is used, the rest is the defaults, and changes are kept in memory until "
+                  u"the file is repaired or removed");
     }
 
     static QString storePathIn(const QString& dir) { return dir + u"/Scrivio/Scrivio.conf"; }
@@ -183,7 +193,9 @@ struct Store {
     // the file is written at once.
     void written(const QString& key)
     {
-        if (!QCoreApplication::instance()) {
+        if (!persistent->heldBack().isEmpty()) {
+            Q_EMIT notifier()->notSaved();
+        } else if (!QCoreApplication::instance()) {
             flush();
         } else if (!std::exchange(flushQueued, true)) {
             QMetaObject::invokeMethod(
@@ -195,12 +207,11 @@ struct Store {
     void flush()
     {
         flushQueued = false;
-        if (!persistent)
+        if (!persistent || !persistent->heldBack().isEmpty())
             return;
-        persistent->sync();
-        if (persistent->status() != QSettings::NoError && !reportedWriteFailure) {
-            reportedWriteFailure = true;
-            Log::info(u"settings could not be written to " + persistent->fileName());
+        if (!persistent->sync()) {
+            logHeldBack(persistent->heldBack());
+            Q_EMIT notifier()->notSaved();
         }
     }
 };
@@ -235,7 +246,7 @@ void migrateFromNorbello()
     if (!QFileInfo::exists(path))
         return;
     QSettings predecessor(path, QSettings::IniFormat);
-    QSettings& ours = store().settings();
+    SettingsFile& ours = store().settings();
     int copied = 0;
     for (const QString& key : predecessor.allKeys()) {
         if (key.startsWith(kWindowFramePrefix) || ours.contains(key))
@@ -272,7 +283,7 @@ void registerDefaults()
 
 void resetAll()
 {
-    QSettings& s = store().settings();
+    SettingsFile& s = store().settings();
     // The copy from the predecessor has been made: a reset must not bring its values back in place of
     // the defaults.
     const bool migrated = s.contains(kMigratedKey);
@@ -410,7 +421,7 @@ void flush()
 
 QHash<QString, QVariant> storedValues()
 {
-    QSettings& s = store().settings();
+    SettingsFile& s = store().settings();
     QHash<QString, QVariant> values;
     const QStringList keys = s.allKeys();
     for (const QString& key : keys)
@@ -420,7 +431,7 @@ QHash<QString, QVariant> storedValues()
 
 void restoreStored(const QHash<QString, QVariant>& values)
 {
-    QSettings& s = store().settings();
+    SettingsFile& s = store().settings();
     const QStringList keys = s.allKeys();
     for (const QString& key : keys)
         if (!values.contains(key))
@@ -437,7 +448,6 @@ void useConfigDir(const QString& dir)
     s.flush();
     s.persistent.reset();
     s.registration.clear();
-    s.reportedWriteFailure = false;
     s.configDir = dir;
 }
 

@@ -76,13 +76,15 @@ enum class Pref {
 };
 
 // Emits changed(key) after every write to the store; an empty key means that everything may have
-// changed (a reset).
+// changed (a reset). notSaved() follows every write that stays in memory because the file is held
+// back (see SettingsFile).
 class PrefsNotifier : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
 Q_SIGNALS:
     void changed(const QString& key);
+    void notSaved();
 };
 
 // The settings store: a persistent layer (one INI file the user or the program wrote) over a

@@ -8,6 +8,9 @@
 #include <QSet>
 #include <QWindow>
 
+#include <functional>
+#include <utility>
+
 namespace scrivio {
 
 // Records what features ask of the window system, and answers pointer and compositor questions
@@ -33,6 +36,10 @@ public:
     void setNeverCaptured(QWindow* window, bool never) override;
 
     bool hasCompositor() const override { return m_compositor; }
+    void setCompositorObserver(std::function<void(bool running)> observer) override
+    {
+        m_compositorObserver = std::move(observer);
+    }
 
     void takeKeyboard(QWindow* window) override { m_keyboard = window; }
     std::optional<quint64> activeWindow() const override { return m_activeWindow; }
@@ -61,7 +68,12 @@ public:
     QWindow* keyboardWindow() const { return m_keyboard; }
     QList<quint64> activations() const { return m_activations; }
 
-    void setCompositor(bool running) { m_compositor = running; }
+    // Tells the observer, as a compositing manager starting or stopping would.
+    void setCompositor(bool running)
+    {
+        if (std::exchange(m_compositor, running) != running && m_compositorObserver)
+            m_compositorObserver(running);
+    }
     void setPointer(QPointF globalPoint, bool primaryButtonDown = false)
     {
         m_pointer = globalPoint;
@@ -78,6 +90,7 @@ private:
     int m_raiseCount = 0;
     QPointer<QWindow> m_keyboard;
     bool m_compositor = true;
+    std::function<void(bool)> m_compositorObserver;
     QPointF m_pointer;
     QSet<quint32> m_keysDown;
     bool m_otherButtonDown = false;

@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <xcb/shape.h>
+#include <xcb/xfixes.h>
 
 namespace scrivio {
 
@@ -71,8 +73,53 @@ X11WindowSystem::X11WindowSystem() : m_stackingCheck(std::make_unique<QTimer>())
     m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { readEvents(); });
 
-    Log::info(hasCompositor() ? QStringLiteral("compositing manager running: overlays are translucent")
-                              : QStringLiteral("no compositing manager: small overlays fall back to shapes"));
+    watchCompositor();
+    m_compositorRunning = hasCompositor();
+    Log::info(m_compositorRunning ? QStringLiteral("compositing manager running: overlays are translucent")
+                                  : QStringLiteral("no compositing manager: small overlays fall back to shapes"));
+}
+
+void X11WindowSystem::watchCompositor()
+{
+    xcb_connection_t* c = m_xcb.get();
+    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
+    if (!xfixes || !xfixes->present)
+        return;
+    // The extension wants to hear which version the client speaks before anything else.
+    const Owned<xcb_xfixes_query_version_reply_t> version(
+        xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr));
+    if (!version)
+        return;
+    m_xfixesEvents = xfixes->first_event;
+    const std::string selection = "_NET_WM_CM_S" + std::to_string(m_xcb.screenNumber());
+    xcb_xfixes_select_selection_input(c, m_xcb.root(), m_xcb.atom(selection),
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    xcb_flush(c);
+}
+
+void X11WindowSystem::setCompositorObserver(std::function<void(bool running)> observer)
+{
+    m_compositorObserver = std::move(observer);
+}
+
+void X11WindowSystem::compositorMayHaveChanged() const
+{
+    // Events are read in the middle of other calls (hasCompositor() itself reads them): the observer
+    // runs on its own turn of the event loop, once for a burst of owner changes.
+    if (std::exchange(m_compositorCheckQueued, true))
+        return;
+    QTimer::singleShot(0, m_watcher.get(), [this] {
+        m_compositorCheckQueued = false;
+        const bool running = hasCompositor();
+        if (std::exchange(m_compositorRunning, running) == running)
+            return;
+        Log::info(running ? QStringLiteral("compositing manager started: overlays are translucent")
+                          : QStringLiteral("compositing manager stopped: small overlays fall back to shapes"));
+        if (m_compositorObserver)
+            m_compositorObserver(running);
+    });
 }
 
 X11WindowSystem::~X11WindowSystem() = default;
@@ -313,6 +360,8 @@ void X11WindowSystem::handleEvent(const xcb_generic_event_t& event) const
         scheduleStackingCheck();
         break;
     default:
+        if (m_xfixesEvents && (event.response_type & 0x7f) == m_xfixesEvents + XCB_XFIXES_SELECTION_NOTIFY)
+            compositorMayHaveChanged();
         break;
     }
 }

@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -44,6 +45,7 @@ public:
     void setNeverCaptured(QWindow* window, bool never) override;
 
     bool hasCompositor() const override;
+    void setCompositorObserver(std::function<void(bool running)> observer) override;
 
     void takeKeyboard(QWindow* window) override;
     std::optional<quint64> activeWindow() const override;
@@ -86,6 +88,9 @@ private:
     quint16 pointerMask() const;
     void handleEvent(const xcb_generic_event_t& event) const;
     void setShape(QWindow* window, quint8 kind, const QRegion& region);
+    // Hears of the compositing manager's selection changing owner.
+    void watchCompositor();
+    void compositorMayHaveChanged() const;
 
     // Mutable: reading the pointer or a property can queue events that must still be looked at.
     mutable x11::XcbConnection m_xcb;
@@ -99,6 +104,10 @@ private:
     QList<Overlay> m_overlays;
     QList<QPointer<QWindow>> m_neverCaptured;
     quint64 m_nextOrder = 0;
+    quint8 m_xfixesEvents = 0;
+    std::function<void(bool)> m_compositorObserver;
+    mutable bool m_compositorRunning = false;
+    mutable bool m_compositorCheckQueued = false;
 };
 
 } // namespace scrivio

@@ -91,6 +91,12 @@ void AnnotateController::screensChanged()
     m_session->toolbar().followDisplays();
 }
 
+void AnnotateController::compositorChanged()
+{
+    if (m_session)
+        m_session->rebuildCanvases();
+}
+
 Canvas* AnnotateController::currentCanvas() const
 {
     return m_session ? m_session->currentCanvas() : nullptr;

@@ -43,6 +43,10 @@ public:
     // Rebuilds the canvases after a display change, carrying their items over; the toolbar stays
     // unless its display went away.
     void screensChanged();
+    // Translucent canvases show black without a compositing manager, and a still picture of the
+    // screen would hide what changes below once one runs again: the canvases are built again for
+    // what runs now, with their drawings.
+    void compositorChanged();
 
     // ToolbarController
     void select(AnnotateTool tool) override;

@@ -177,15 +177,18 @@ TEST(AnnotateSessionE2eTest, CopiesAndSavesScreenshotsWithTheDrawing)
     typeKeys(QStringLiteral("ctrl+s"));
     const QRegularExpression pattern(QStringLiteral(R"(^Scrivio \d{4}-\d\d-\d\d at \d\d\.\d\d\.\d\d\.png$)"));
     QStringList files;
+    QImage saved;
+    // The name is taken by an empty file first and the picture renamed over it once written: wait for
+    // the picture.
     EXPECT_TRUE(waitUntil(
         [&] {
             files = QDir(shots.path()).entryList(QDir::Files);
-            return !files.isEmpty();
+            saved = files.size() == 1 ? QImage(QDir(shots.path()).filePath(files.first())) : QImage();
+            return !saved.isNull();
         },
         5s));
     ASSERT_EQ(files.size(), 1) << files.join(u',').toStdString();
     EXPECT_TRUE(pattern.match(files.first()).hasMatch()) << files.first().toStdString();
-    const QImage saved(QDir(shots.path()).filePath(files.first()));
     ASSERT_EQ(saved.size(), QSize(1920, 1080));
     EXPECT_TRUE(isNear(saved.pixel(400, 300), kRed)) << std::hex << saved.pixel(400, 300);
 }

@@ -116,19 +116,6 @@ TEST_F(CursorE2eTest, ClicksBurstInTheLeftAndRightColoursAndEnd)
     EXPECT_TRUE(right.ended);
 }
 
-// Context switches of the process: each wake-up is at least one.
-qint64 switchesOf(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    qint64 total = 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.contains("ctxt_switches:"))
-            total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
-    return total;
-}
-
 TEST_F(CursorE2eTest, WithBothOffNothingOfOursRemainsAndNothingWakesUs)
 {
     toggle("highlight");
@@ -142,11 +129,11 @@ TEST_F(CursorE2eTest, WithBothOffNothingOfOursRemainsAndNothingWakesUs)
     ASSERT_TRUE(waitUntil([&] { return !visibleWindowNamed(app.pid(), QStringLiteral("Scrivio toast")); }, 5s));
     spin(300ms);
     // Moves no longer reach us: the subscription went with the effects.
-    const qint64 before = switchesOf(app.pid());
+    const qint64 before = wakeUpsOf(app.pid());
     for (int i = 0; i < 30; ++i)
         moveMouse({600 + i * 10, 500});
     spin(3000ms);
-    const qint64 after = switchesOf(app.pid());
+    const qint64 after = wakeUpsOf(app.pid());
     EXPECT_LE(after - before, 6) << "at most two wake-ups a second over three seconds";
 }
 

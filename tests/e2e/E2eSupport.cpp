@@ -501,4 +501,26 @@ int XServer::configures()
     return m_configures;
 }
 
+qint64 wakeUpsOf(qint64 pid, bool allThreads)
+{
+    const QString process = QStringLiteral("/proc/%1").arg(pid);
+    QStringList statusFiles{process + QStringLiteral("/status")};
+    if (allThreads) {
+        statusFiles.clear();
+        const QString tasks = process + QStringLiteral("/task");
+        for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            statusFiles.append(tasks + QLatin1Char('/') + task + QStringLiteral("/status"));
+    }
+    qint64 total = 0;
+    for (const QString& path : statusFiles) {
+        QFile status(path);
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+    }
+    return total;
+}
+
 } // namespace scrivio::e2e

@@ -132,6 +132,10 @@ void movePointer(QPoint point);
 // A press, eight moves and a release with the first button, holding the key (e.g. "shift") meanwhile.
 void dragPointer(QPoint from, QPoint to, const QString& heldKey = {});
 
+// How often the process's main thread (with allThreads, each of its threads) slept and was woken:
+// voluntary context switches. Being preempted on a busy machine is no wake-up.
+qint64 wakeUpsOf(qint64 pid, bool allThreads = false);
+
 // Whether the X server keeps the contents of top-level windows apart (some client redirects them
 // through the Composite extension), tried on a small window of its own.
 bool desktopIsRedirected();

@@ -192,19 +192,6 @@ TEST_F(TimerE2eTest, TheRightClickMenuListsItsItemsAndStartsACountdown)
     EXPECT_TRUE(shows(expectedPill(TimerMode::countdown, 1, 2), 3s)) << "then 00:58";
 }
 
-// Context switches of the process: each wake-up is at least one.
-qint64 switchesOf(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    qint64 total = 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.contains("ctxt_switches:"))
-            total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
-    return total;
-}
-
 TEST_F(TimerE2eTest, AClosedTimerNoLongerWakesTheProgram)
 {
     typeKeys(QStringLiteral("ctrl+alt+m"));
@@ -213,9 +200,9 @@ TEST_F(TimerE2eTest, AClosedTimerNoLongerWakesTheProgram)
     ASSERT_TRUE(waitUntil([&] { return !pill(); }));
     ASSERT_TRUE(waitUntil([&] { return !visibleWindowNamed(app.pid(), QStringLiteral("Scrivio toast")); }, 5s));
     spin(300ms);
-    const qint64 before = switchesOf(app.pid());
+    const qint64 before = wakeUpsOf(app.pid());
     spin(3000ms);
-    EXPECT_LE(switchesOf(app.pid()) - before, 6) << "at most two wake-ups a second over three seconds";
+    EXPECT_LE(wakeUpsOf(app.pid()) - before, 6) << "at most two wake-ups a second over three seconds";
 }
 
 // Without a compositor (run by the no-compositor session).

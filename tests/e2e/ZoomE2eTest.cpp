@@ -73,22 +73,6 @@ QColor checkerAt(QPoint p)
     return ((p.x() / 10 + p.y() / 10) % 2) ? kDark : kLight;
 }
 
-// Context switches of all the process's threads: each wake-up is at least one.
-qint64 allSwitchesOf(qint64 pid)
-{
-    qint64 total = 0;
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile status(tasks + QLatin1Char('/') + task + QStringLiteral("/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.contains("ctxt_switches:"))
-                total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
-    }
-    return total;
-}
-
 // The names of the process's threads.
 QStringList threadsOf(qint64 pid)
 {
@@ -232,9 +216,9 @@ TEST_F(ZoomE2eTest, TheLensFollowsWhatChangesUnderItAndRestsWhenNothingDoes)
     // Once the toast has gone, a still screen and a still pointer wake none of the program's threads.
     ASSERT_TRUE(waitUntil([&] { return !visibleWindowNamed(app.pid(), QStringLiteral("Scrivio toast")); }, 5s));
     spin(300ms);
-    const qint64 before = allSwitchesOf(app.pid());
+    const qint64 before = wakeUpsOf(app.pid(), true);
     spin(3000ms);
-    const qint64 after = allSwitchesOf(app.pid());
+    const qint64 after = wakeUpsOf(app.pid(), true);
     EXPECT_LE(after - before, 6) << "at most two wake-ups a second over three seconds";
     EXPECT_TRUE(isNear(rootPixel(inside), kGrey, 8)) << "and the lens is still up";
 }

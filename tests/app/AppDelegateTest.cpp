@@ -4,9 +4,9 @@
 #include "support/TestSupport.h"
 #include "ui/annotate/AnnotateController.h"
 #include "ui/annotate/AnnotationSession.h"
-#include "ui/zoom/ZoomController.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/SettingsWindow.h"
+#include "ui/zoom/ZoomController.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

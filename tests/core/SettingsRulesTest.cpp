@@ -4,7 +4,7 @@
 #include "core/settings/SaveFolderLabel.h"
 #include "core/settings/SettingsPage.h"
 #include "core/settings/ShortcutRecording.h"
-#include "core/settings/SliderSpec.h"
+#include "core/settings/SliderScale.h"
 #include "support/TestSupport.h"
 
 #include <functional>
@@ -45,10 +45,10 @@ TEST(SettingsPageTest, ShortcutGroupsHoldEveryActionOnce)
     EXPECT_EQ(SettingsPages::shortcutGroups()[1].actions.front(), HotKeyAction::highlight);
 }
 
-TEST(SliderSpecTest, TextAppliesTheFormatToTheValueTimesTheMultiplier)
+TEST(SliderScaleTest, TextAppliesTheFormatToTheValueTimesTheMultiplier)
 {
     const struct {
-        SliderSpec spec;
+        SliderScale scale;
         double value;
         const char* shown;
     } rows[] = {
@@ -65,24 +65,24 @@ TEST(SliderSpecTest, TextAppliesTheFormatToTheValueTimesTheMultiplier)
         {{0, 1, u"50% %.0f"}, 1, "50% 1"},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(row.spec.text(row.value).toStdString(), row.shown) << row.value;
+        EXPECT_EQ(row.scale.text(row.value).toStdString(), row.shown) << row.value;
 }
 
-TEST(SliderSpecTest, PositionsCoverTheRangeAndClampWhatLiesOutside)
+TEST(SliderScaleTest, PositionsCoverTheRangeAndClampWhatLiesOutside)
 {
-    const SliderSpec darkness{0.2, 0.95, u"%.0f %%", 100};
+    const SliderScale darkness{0.2, 0.95, u"%.0f %%", 100};
     const struct {
         double stored;
         int position;
     } rows[] = {
-        {0.2, 0}, {0.95, SliderSpec::kPositions}, {0.575, SliderSpec::kPositions / 2}, {0.1, 0}, {1.5, 1000},
+        {0.2, 0}, {0.95, SliderScale::kPositions}, {0.575, SliderScale::kPositions / 2}, {0.1, 0}, {1.5, 1000},
     };
     for (const auto& row : rows)
         EXPECT_EQ(darkness.position(row.stored), row.position) << row.stored;
     EXPECT_DOUBLE_EQ(darkness.value(0), 0.2);
-    EXPECT_DOUBLE_EQ(darkness.value(SliderSpec::kPositions), 0.95);
+    EXPECT_DOUBLE_EQ(darkness.value(SliderScale::kPositions), 0.95);
     EXPECT_DOUBLE_EQ(darkness.value(-5), 0.2) << "the slider never leaves the range";
-    EXPECT_DOUBLE_EQ(darkness.value(SliderSpec::kPositions + 5), 0.95);
+    EXPECT_DOUBLE_EQ(darkness.value(SliderScale::kPositions + 5), 0.95);
 }
 
 class ConditionalRowsTest : public test::PrefsFixture {};

@@ -84,10 +84,10 @@ ShapePicker* shape(FormPage& page, FormSection& section, Pref pref)
     return row;
 }
 
-SliderRow* slider(FormPage& page, FormSection& section, const QString& title, Binding<double> value, SliderSpec spec,
+SliderRow* slider(FormPage& page, FormSection& section, const QString& title, Binding<double> value, SliderScale scale,
                   const QString& name, std::function<double(double)> round)
 {
-    auto* row = section.add(new SliderRow(title, std::move(value), spec, std::move(round)));
+    auto* row = section.add(new SliderRow(title, std::move(value), scale, std::move(round)));
     row->setObjectName(name);
     page.addRefresher([row] { row->refresh(); });
     return row;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/settings/SliderSpec.h"
+#include "core/settings/SliderScale.h"
 #include "ui/settings/Binding.h"
 #include "ui/settings/FormPage.h"
 #include "ui/settings/SegmentedRow.h"
@@ -25,7 +25,7 @@ FormRow* picker(FormPage& page, FormSection& section, const QString& title, Bind
 SegmentedRow* segmented(FormPage& page, FormSection& section, const QString& title, Binding<QString> value,
                         const QList<Option>& options, const QString& fallback, const QString& name);
 ShapePicker* shape(FormPage& page, FormSection& section, Pref pref);
-SliderRow* slider(FormPage& page, FormSection& section, const QString& title, Binding<double> value, SliderSpec spec,
+SliderRow* slider(FormPage& page, FormSection& section, const QString& title, Binding<double> value, SliderScale scale,
                   const QString& name, std::function<double(double)> round = {});
 FormRow* colorWell(FormPage& page, FormSection& section, const QString& title, Binding<QColor> value,
                    const QString& name);

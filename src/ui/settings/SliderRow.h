@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/settings/SliderSpec.h"
+#include "core/settings/SliderScale.h"
 #include "ui/settings/Binding.h"
 #include "ui/settings/FormPage.h"
 
@@ -16,7 +16,7 @@ class SliderRow : public FormRow {
     Q_OBJECT
 public:
     // round, when given, turns each value before it is written (whole points, say).
-    SliderRow(const QString& title, Binding<double> value, SliderSpec spec, std::function<double(double)> round = {},
+    SliderRow(const QString& title, Binding<double> value, SliderScale scale, std::function<double(double)> round = {},
               QWidget* parent = nullptr);
 
     // Reads the value again, unless the user holds the slider.
@@ -29,7 +29,7 @@ private:
     void moved(int position);
 
     Binding<double> m_value;
-    SliderSpec m_spec;
+    SliderScale m_scale;
     std::function<double(double)> m_round;
     QSlider* m_slider;
     QLabel* m_text;

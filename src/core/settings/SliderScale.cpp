@@ -1,11 +1,11 @@
-#include "core/settings/SliderSpec.h"
+#include "core/settings/SliderScale.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace scrivio {
 
-QString SliderSpec::text(double value) const
+QString SliderScale::text(double value) const
 {
     const QString pattern = QString::fromUtf16(format);
     const double shown = value * multiplier;
@@ -37,7 +37,7 @@ QString SliderSpec::text(double value) const
     return out;
 }
 
-int SliderSpec::position(double value) const
+int SliderScale::position(double value) const
 {
     if (!(maximum > minimum) || !std::isfinite(value))
         return 0;
@@ -45,7 +45,7 @@ int SliderSpec::position(double value) const
     return static_cast<int>(std::lround(fraction * kPositions));
 }
 
-double SliderSpec::value(int position) const
+double SliderScale::value(int position) const
 {
     const double fraction = std::clamp(position, 0, kPositions) / double(kPositions);
     return minimum + fraction * (maximum - minimum);

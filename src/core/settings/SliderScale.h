@@ -8,7 +8,7 @@ namespace scrivio {
 // format applied to the value times the multiplier ("%.0f %%" with 100 shows 0.35 as "35 %").
 // The format knows "%.Nf" (also "%f", six decimals) and "%%"; other characters stand for themselves.
 // The slider itself moves in whole positions; there are enough of them that no step shows.
-struct SliderSpec {
+struct SliderScale {
     double minimum = 0;
     double maximum = 1;
     const char16_t* format = u"%.0f";

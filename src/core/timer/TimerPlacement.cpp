@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace scrivio::TimerPlacement {
@@ -34,10 +35,15 @@ std::optional<QRectF> storedFrame(const QString& text, const QList<QRectF>& disp
     const QRectF frame(values[0], values[1], values[2], values[3]);
     if (frame.width() <= 0 || frame.height() <= 0)
         return std::nullopt;
-    for (const QRectF& display : displayFrames)
-        if (display.intersects(frame))
-            return frame;
-    return std::nullopt;
+    if (!liesOnADisplay(frame, displayFrames))
+        return std::nullopt;
+    return frame;
+}
+
+bool liesOnADisplay(const QRectF& frame, const QList<QRectF>& displayFrames)
+{
+    return std::any_of(displayFrames.begin(), displayFrames.end(),
+                       [&](const QRectF& display) { return display.intersects(frame); });
 }
 
 QRectF resized(const QRectF& frame, QSizeF size)

@@ -22,6 +22,8 @@ QRectF defaultFrame(const QRectF& visibleFrame, QSizeF size);
 
 // The frame's text form in the settings: "x y width height".
 QString frameText(const QRectF& frame);
+// Whether any part of the frame is on one of the displays.
+bool liesOnADisplay(const QRectF& frame, const QList<QRectF>& displayFrames);
 // The stored frame, unless it cannot be read or lies on none of the displays (which may have gone
 // since).
 std::optional<QRectF> storedFrame(const QString& text, const QList<QRectF>& displayFrames);

@@ -12,8 +12,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <algorithm>
-
 namespace scrivio {
 
 namespace {
@@ -74,8 +72,7 @@ void TimerPill::displaysChanged()
     if (!m_panel)
         return;
     const QRectF frame = m_panel->frame();
-    const QList<QRectF> displays = displayFrames();
-    if (std::any_of(displays.begin(), displays.end(), [&](const QRectF& d) { return d.intersects(frame); }))
+    if (TimerPlacement::liesOnADisplay(frame, displayFrames()))
         return;
     m_panel->setFrame(TimerPlacement::defaultFrame(Screens::visibleFrame(Screens::withMouse()), frame.size()));
 }

@@ -36,9 +36,14 @@ run() {
         mkdir -p "$corpus"
         cp fuzz/corpus/"$name"/* "$corpus"/
     fi
+    # QSettings keeps what it read of every settings file for the life of the process, so each input
+    # of the settings targets looks like a leak and would cost a full leak scan: those are checked
+    # for leaks at exit only.
+    local leaks=1
+    [[ $name == settings || $name == hotkey_json ]] && leaks=0
     # The program's log would fill the terminal: the targets' own output is closed, and their
     # findings and counts reach it through a copy of standard error.
-    "$bin/fuzz_$name" -close_fd_mask=3 -print_final_stats=1 -timeout=30 -rss_limit_mb=4096 \
+    "$bin/fuzz_$name" -detect_leaks=$leaks -close_fd_mask=3 -print_final_stats=1 -timeout=30 -rss_limit_mb=4096 \
         -artifact_prefix="$findings/$name-" "$@" "$corpus" > "$log" 2>&1
 }
 
@@ -54,7 +59,7 @@ case "${1:-}" in
     start=$SECONDS
     while :; do
         runs=$wanted
-        [[ $mode == --events ]] && runs=20000
+        [[ $mode == --events ]] && runs=2000
         if ! run canvas "$log" -runs="$runs"; then
             cat "$log" >&2
             echo "canvas: FINDING after $total events (input in $findings/)" >&2
@@ -63,6 +68,7 @@ case "${1:-}" in
         events=$(sed -n 's/^canvas events: \([0-9]*\).*/\1/p' "$log" | tail -n 1)
         total=$((total + ${events:-0}))
         rounds=$((rounds + 1))
+        echo "canvas: round $rounds, $total events, $((SECONDS - start)) s" >&2
         [[ $mode == --runs ]] && break
         ((total < wanted)) || break
     done

@@ -126,10 +126,14 @@ const KeyRow kKeys[] = {
 // Typed characters, among them line breaks, a character outside the basic plane and a separator.
 const char16_t* const kTyped[] = {u"a", u"W", u" ", u"\n", u"\r", u"\t", u"\u00e9", u"\U0001F600", u"\u2028", u"1"};
 
+// The last items, bottom to top, with their kinds, badge numbers and ids.
 QString describe(const ItemList& items)
 {
+    constexpr qsizetype kShown = 16;
     QStringList parts;
-    for (const ItemRef& item : items)
+    if (items.size() > kShown)
+        parts << QStringLiteral("(%1 more)").arg(items.size() - kShown);
+    for (const ItemRef& item : items.last(std::min(items.size(), kShown)))
         parts << rawValue(item->kind) + (item->kind == ItemKind::step ? QString::number(item->number) : QString()) +
                      u'@' + item->id.toString(QUuid::WithoutBraces).left(8);
     return u'[' + parts.join(u' ') + u']';

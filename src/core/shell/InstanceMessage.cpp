@@ -114,7 +114,10 @@ bool Reader::take(QByteArrayView line)
         abandon(QStringLiteral("an unknown line"));
         return false;
     }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // Each line is decoded on its own, so a byte order mark at the start of a URL is part of the URL,
+    // not a mark to drop.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString url = decoder.decode(line.sliced(urlLine.size()));
     if (decoder.hasError()) {
         abandon(QStringLiteral("invalid UTF-8"));

@@ -5,22 +5,28 @@
 #       runs every build/release/bench/bench_* executable with
 #       --benchmark_filter=REGEX (default: all benchmarks)
 #   ./bench.sh NAME [ARGS...]
-#       runs bench/NAME.sh instead, when that script exists
+#       runs bench/NAME.sh instead, when that script exists, after building the preset its
+#       "# preset: NAME" line names (release when it names none)
 set -euo pipefail
 
 cd "$(dirname "$0")"
 
 scripts/deps.sh
-cmake --preset release
-cmake --build --preset release -j"$(nproc)"
 
 if (($#)) && [[ "$1" != */* ]]; then
     script=bench/${1%.sh}.sh
     if [[ -f "$script" && -x "$script" ]]; then
         shift
+        preset=$(sed -n 's/^# preset: *//p' "$script" | head -n 1)
+        preset=${preset:-release}
+        cmake --preset "$preset"
+        cmake --build --preset "$preset" -j"$(nproc)"
         exec "$script" "$@"
     fi
 fi
+
+cmake --preset release
+cmake --build --preset release -j"$(nproc)"
 
 filter=${1:-.}
 if (($#)); then

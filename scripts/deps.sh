@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
     # toolchain
     cmake ninja-build g++ pkg-config clang-format
+    # the fuzz preset: clang and its runtime libraries (libFuzzer, the sanitizers)
+    clang-14 libclang-rt-14-dev
     # test and benchmark frameworks
     libgtest-dev libgmock-dev libbenchmark-dev
     # Qt and the X11 libraries used by the platform layer

@@ -3,15 +3,13 @@
 #include "app/InstanceSocket.h"
 #include "app/RunningInstance.h"
 #include "core/Log.h"
-#include "core/shell/UrlAction.h"
+#include "core/shell/InstanceMessage.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QStringDecoder>
 #include <QTimer>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <sys/socket.h>
@@ -25,8 +23,6 @@ using namespace std::chrono_literals;
 
 constexpr int kLockTimeoutMs = 2000;
 constexpr auto kReadTimeout = 2s;
-// UTF-8 takes at most three bytes per UTF-16 unit.
-constexpr qsizetype kMaxLineBytes = InstanceSocket::urlLine.size() + 3 * maxUrlLength;
 
 void logLine(const QString& message)
 {
@@ -41,97 +37,6 @@ bool peerIsThisUser(qintptr descriptor)
         return false;
     return credentials.uid == getuid();
 }
-
-// One incoming message, read as its bytes arrive.
-class MessageReader {
-public:
-    enum class State { reading, complete, junk };
-
-    State state() const { return m_state; }
-    const QStringList& urls() const { return m_urls; }
-    bool reopen() const { return m_reopen; }
-    const QString& problem() const { return m_problem; }
-
-    State feed(QByteArrayView bytes)
-    {
-        if (m_state != State::reading)
-            return m_state;
-        m_received += bytes.size();
-        if (m_received > InstanceSocket::maxMessageBytes)
-            return abandon(QStringLiteral("more than %1 bytes").arg(InstanceSocket::maxMessageBytes));
-        m_pending.append(bytes);
-        qsizetype start = 0;
-        for (qsizetype end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n', start)) {
-            const QByteArrayView line = QByteArrayView(m_pending).sliced(start, end - start);
-            start = end + 1;
-            if (line.isEmpty()) {
-                if (start != m_pending.size())
-                    return abandon(QStringLiteral("data after the end"));
-                return m_state = State::complete;
-            }
-            if (!take(line))
-                return m_state;
-        }
-        m_pending.remove(0, start);
-        if (m_pending.size() > kMaxLineBytes)
-            return abandon(QStringLiteral("a line too long"));
-        return m_state;
-    }
-
-    State abandon(const QString& problem)
-    {
-        m_problem = problem;
-        return m_state = State::junk;
-    }
-
-private:
-    bool take(QByteArrayView line)
-    {
-        if (line.size() > kMaxLineBytes) {
-            abandon(QStringLiteral("a line too long"));
-            return false;
-        }
-        const auto isControl = [](char c) {
-            const auto byte = static_cast<uchar>(c);
-            return byte < 0x20 || byte == 0x7f;
-        };
-        if (std::any_of(line.begin(), line.end(), isControl)) {
-            abandon(QStringLiteral("control characters"));
-            return false;
-        }
-        if (line == InstanceSocket::reopenLine) {
-            m_reopen = true;
-            return true;
-        }
-        if (!line.startsWith(InstanceSocket::urlLine)) {
-            abandon(QStringLiteral("an unknown line"));
-            return false;
-        }
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString url = decoder.decode(line.sliced(InstanceSocket::urlLine.size()));
-        if (decoder.hasError()) {
-            abandon(QStringLiteral("invalid UTF-8"));
-            return false;
-        }
-        if (url.size() > maxUrlLength) {
-            abandon(QStringLiteral("a url too long"));
-            return false;
-        }
-        if (m_urls.size() == InstanceSocket::maxUrls) {
-            abandon(QStringLiteral("more than %1 urls").arg(InstanceSocket::maxUrls));
-            return false;
-        }
-        m_urls.append(url);
-        return true;
-    }
-
-    QByteArray m_pending;
-    qsizetype m_received = 0;
-    State m_state = State::reading;
-    QStringList m_urls;
-    bool m_reopen = false;
-    QString m_problem;
-};
 
 } // namespace
 
@@ -203,8 +108,8 @@ void SingleInstance::acceptConnections()
 
 void SingleInstance::serve(QLocalSocket* socket)
 {
-    using State = MessageReader::State;
-    auto reader = std::make_shared<MessageReader>();
+    using State = InstanceMessage::Reader::State;
+    auto reader = std::make_shared<InstanceMessage::Reader>();
     // Runs once, when the reader leaves the reading state; later events find it finished.
     auto finish = [this, socket, reader](State state) {
         if (state == State::reading)

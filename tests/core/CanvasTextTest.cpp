@@ -194,5 +194,49 @@ TEST_F(CanvasTextTest, ReEditOfAnAutoErasedTextRestartsItsClock)
     EXPECT_EQ(canvas->items()[0]->createdAt, created + 2);
 }
 
+// The canvas fuzz target breaks "ids are unique" on this: redo from the toolbar while a text is re-edited
+// brought back a list that still held that text, and the commit put it in a second time.
+TEST_F(CanvasTextTest, RedoWhileReEditingKeepsEveryIdOnce)
+{
+    state->setTool(AnnotateTool::text);
+    click({100, 700});
+    type(QStringLiteral("note"));
+    canvas->commitText();
+    state->setTool(AnnotateTool::pen);
+    drag({300, 300}, {400, 400});
+    canvas->undo();
+    state->setTool(AnnotateTool::text);
+    click(centreOf(0));
+    ASSERT_NE(canvas->editor(), nullptr);
+
+    canvas->redo();
+    canvas->commitText();
+
+    EXPECT_EQ(summary(), QStringLiteral("text\"note\" pen"));
+}
+
+// The canvas fuzz target breaks "history never exceeds 300" on this: the step a re-edit adds was not
+// trimmed, so a full history grew to 301.
+TEST_F(CanvasTextTest, ReEditOnAFullHistoryKeeps300Steps)
+{
+    state->setTool(AnnotateTool::text);
+    click({100, 700});
+    type(QStringLiteral("a"));
+    canvas->commitText();
+    state->setTool(AnnotateTool::pen);
+    for (int i = 0; i < 300; ++i)
+        click({double(10 + i), 100});
+    ASSERT_EQ(canvas->undoStack().size(), 300);
+
+    state->setTool(AnnotateTool::text);
+    click(centreOf(0));
+    type(QStringLiteral("ab"));
+    canvas->commitText();
+
+    EXPECT_EQ(canvas->undoStack().size(), 300);
+    canvas->undo();
+    EXPECT_EQ(canvas->items()[0]->text, QStringLiteral("a")) << "the newest step is the re-edit";
+}
+
 } // namespace
 } // namespace scrivio

@@ -134,10 +134,10 @@ void Canvas::setTextFocused(bool focused)
 
 // History
 
-void Canvas::takeSnapshot(const ItemList& snapshot, bool trim)
+void Canvas::takeSnapshot(const ItemList& snapshot)
 {
     m_undoStack.append(snapshot);
-    if (trim && m_undoStack.size() > kHistoryLimit)
+    if (m_undoStack.size() > kHistoryLimit)
         m_undoStack.remove(0, m_undoStack.size() - kHistoryLimit);
     m_redoStack.clear();
     syncHistoryFlags();
@@ -145,7 +145,7 @@ void Canvas::takeSnapshot(const ItemList& snapshot, bool trim)
 
 void Canvas::pushUndo()
 {
-    takeSnapshot(m_items, true);
+    takeSnapshot(m_items);
 }
 
 void Canvas::undo()
@@ -162,6 +162,8 @@ void Canvas::undo()
 
 void Canvas::redo()
 {
+    // A snapshot may hold the text being re-edited: committing it afterwards would add it twice.
+    commitText();
     if (m_redoStack.isEmpty())
         return;
     m_undoStack.append(m_items);
@@ -294,7 +296,7 @@ void Canvas::commitText()
         } else {
             ItemList before = m_items;
             before.insert(at, former->item);
-            takeSnapshot(before, false);
+            takeSnapshot(before);
             if (!blank) {
                 fresh.id = former->item->id;
                 fresh.createdAt = former->item->autoErase ? m_clock->monotonic() : former->item->createdAt;

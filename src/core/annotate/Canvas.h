@@ -172,7 +172,7 @@ private:
     void replaceItem(qsizetype index, AnnotationItem item);
     void pixelate(const QUuid& id);
     void setTextFocused(bool focused);
-    void takeSnapshot(const ItemList& snapshot, bool trim);
+    void takeSnapshot(const ItemList& snapshot);
     void restoreFocusAfterEditor();
 
     AnnotateState& m_state;

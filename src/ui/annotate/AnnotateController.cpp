@@ -18,7 +18,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
-#include <QUuid>
 #include <QWindow>
 
 namespace scrivio {
@@ -189,32 +188,41 @@ void AnnotateController::toggleToolbar()
 
 void AnnotateController::copyAnnotations()
 {
-    m_clipboard.clear();
-    if (const Canvas* canvas = currentCanvas())
-        for (const ItemRef& item : canvas->items())
-            m_clipboard.append(*item);
-    Toast::show(QString::number(m_clipboard.size()) + QStringLiteral(" annotation(s) copied"),
+    const Canvas* canvas = currentCanvas();
+    m_clipboard.copy(canvas ? canvas->items() : ItemList());
+    Toast::show(QString::number(m_clipboard.items().size()) + QStringLiteral(" annotation(s) copied"),
                 QStringLiteral("doc.on.doc"), kToastSeconds);
 }
 
 void AnnotateController::pasteAnnotations()
 {
-    if (m_clipboard.isEmpty())
-        return;
-    Canvas* target = currentCanvas();
-    if (!target)
-        return;
-    ItemList items = target->items();
-    for (const AnnotationItem& original : std::as_const(m_clipboard)) {
-        AnnotationItem copy = original.offsetBy(16, -16);
-        copy.id = QUuid::createUuid();
-        copy.createdAt = m_clock.monotonic();
-        items.append(share(std::move(copy)));
-    }
-    target->pushUndo();
-    target->setItems(std::move(items));
-    if (std::any_of(m_clipboard.cbegin(), m_clipboard.cend(), [](const AnnotationItem& i) { return i.autoErase; }))
-        target->startAnimating();
+    if (Canvas* target = currentCanvas())
+        m_clipboard.pasteInto(*target, m_clock);
+}
+
+bool AnnotateController::handleKey(const KeyEvent& event, Canvas& canvas)
+{
+    return KeyCommands::handle(event, canvas, *this);
+}
+
+bool AnnotateController::handleEscape(Canvas* canvas)
+{
+    return KeyCommands::escape(canvas, *this);
+}
+
+bool AnnotateController::isCheatSheetOpen() const
+{
+    return CheatSheet::isOpen();
+}
+
+void AnnotateController::closeCheatSheet()
+{
+    CheatSheet::close();
+}
+
+void AnnotateController::toast(const QString& text, const QString& symbol)
+{
+    Toast::show(text, symbol);
 }
 
 void AnnotateController::captureScreenshot(bool save)

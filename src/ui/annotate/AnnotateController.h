@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/annotate/AnnotateState.h"
+#include "core/annotate/AnnotationClipboard.h"
 #include "core/annotate/Canvas.h"
+#include "core/annotate/KeyCommands.h"
 #include "ui/annotate/ToolbarController.h"
 
 #include <QImage>
@@ -23,7 +25,7 @@ class Clock;
 // kept between sessions and the annotation clipboard. show() starts an AnnotationSession, which owns
 // the canvases, the toolbar's windows and the poll; hide() ends it. The canvases and the toolbar call
 // back here for key commands and the toolbar's controls.
-class AnnotateController : public QObject, public CanvasController, public ToolbarController {
+class AnnotateController : public QObject, public CanvasController, public ToolbarController, public KeyCommandTarget {
     Q_OBJECT
 public:
     // The program's one instance, on the system clock.
@@ -31,7 +33,7 @@ public:
     explicit AnnotateController(const Clock& clock, QObject* parent = nullptr);
     ~AnnotateController() override;
 
-    AnnotateState& state() { return *m_state; }
+    AnnotateState& state() override { return *m_state; }
     bool isActive() const { return m_session != nullptr; }
     // The session while annotating, else null.
     AnnotationSession* session() const { return m_session.get(); }
@@ -68,14 +70,19 @@ public:
 
     // Staged Escape: drawer, then selection, then cheat sheet, then the session.
     bool handleEscape(Canvas* canvas);
-    // Tab: the toolbar goes, or comes back.
-    void toggleToolbar();
 
-    void copyAnnotations();
-    void pasteAnnotations();
+    // KeyCommandTarget
+    // Tab: the toolbar goes, or comes back.
+    void toggleToolbar() override;
+    bool isCheatSheetOpen() const override;
+    void closeCheatSheet() override;
+    void copyAnnotations() override;
+    void pasteAnnotations() override;
+    void toast(const QString& text, const QString& symbol) override;
+    void redrawAll() override;
 
     const std::map<quint32, ItemList>& savedItems() const { return m_savedItems; }
-    const QList<AnnotationItem>& clipboard() const { return m_clipboard; }
+    const QList<AnnotationItem>& clipboard() const { return m_clipboard.items(); }
 
     // Opens the settings window once the session has ended; until one is set, the request is logged.
     void setSettingsOpener(std::function<void()> open) { m_openSettings = std::move(open); }
@@ -92,12 +99,11 @@ private:
     AnnotateTool startingTool() const;
     void deliverScreenshot(const QImage& image, bool save);
     Canvas* currentCanvas() const;
-    void redrawAll();
 
     const Clock& m_clock;
     std::unique_ptr<AnnotateState> m_state;
     std::map<quint32, ItemList> m_savedItems;
-    QList<AnnotationItem> m_clipboard;
+    AnnotationClipboard m_clipboard;
     std::function<void()> m_openSettings;
     TestHooks m_testHooks;
     std::unique_ptr<AnnotationSession> m_session;

@@ -1,12 +1,13 @@
+#include "core/annotate/KeyCommands.h"
+
+#include "core/annotate/AnnotateState.h"
+#include "core/annotate/Canvas.h"
 #include "core/settings/Prefs.h"
-#include "ui/annotate/AnnotateController.h"
-#include "ui/annotate/CheatSheet.h"
-#include "ui/toast/Toast.h"
 
 #include <algorithm>
 #include <optional>
 
-namespace scrivio {
+namespace scrivio::KeyCommands {
 
 namespace {
 
@@ -31,13 +32,13 @@ std::optional<int> digitOf(int keyCode)
     return std::nullopt;
 }
 
-void toast(bool on, const QString& whenOn, const QString& whenOff, const QString& symbol)
+void toast(KeyCommandTarget& target, bool on, const QString& whenOn, const QString& whenOff, const QString& symbol)
 {
-    Toast::show(on ? whenOn : whenOff, symbol);
+    target.toast(on ? whenOn : whenOff, symbol);
 }
 
 // Ctrl combinations (the program's command key).
-bool commandKey(AnnotateController& controller, const QString& character, bool shift, Canvas& canvas)
+bool commandKey(KeyCommandTarget& target, const QString& character, bool shift, Canvas& canvas)
 {
     if (character == u"z") {
         if (shift)
@@ -48,23 +49,24 @@ bool commandKey(AnnotateController& controller, const QString& character, bool s
         canvas.redo();
     } else if (character == u"c") {
         if (shift)
-            controller.copyAnnotations();
+            target.copyAnnotations();
         else
-            controller.captureScreenshot(false);
+            target.captureScreenshot(false);
     } else if (character == u"s") {
-        controller.captureScreenshot(true);
+        target.captureScreenshot(true);
     } else if (character == u"v") {
-        controller.pasteAnnotations();
+        target.pasteAnnotations();
     } else if (character == u"w") {
-        controller.hide();
+        target.hide();
     } else {
         return false;
     }
     return true;
 }
 
-void digitKey(AnnotateState& state, int digit, Modifiers modifiers, Canvas& canvas)
+void digitKey(KeyCommandTarget& target, int digit, Modifiers modifiers, Canvas& canvas)
 {
+    AnnotateState& state = target.state();
     if (modifiers & (Modifier::control | Modifier::option)) {
         if (digit >= 1)
             state.setWidth(2.0 * digit);
@@ -75,7 +77,7 @@ void digitKey(AnnotateState& state, int digit, Modifiers modifiers, Canvas& canv
         state.setRainbow(!state.rainbow());
         if (state.rainbow())
             state.advanceRainbow();
-        toast(state.rainbow(), QStringLiteral("Rainbow colors"), QStringLiteral("Fixed color"),
+        toast(target, state.rainbow(), QStringLiteral("Rainbow colors"), QStringLiteral("Fixed color"),
               QStringLiteral("paintpalette"));
     }
 }
@@ -91,39 +93,39 @@ void resize(AnnotateState& state, int step, Canvas& canvas)
     }
 }
 
-bool plainKey(AnnotateController& controller, const KeyEvent& event, const QString& character, Canvas& canvas)
+bool plainKey(KeyCommandTarget& target, const KeyEvent& event, const QString& character, Canvas& canvas)
 {
-    AnnotateState& state = controller.state();
+    AnnotateState& state = target.state();
     if (character == u"[" || character == u"-" || event.keyCode == kLeftBracket) {
         resize(state, -1, canvas);
     } else if (character == u"]" || character == u"+" || character == u"=" || event.keyCode == kRightBracket) {
         resize(state, +1, canvas);
     } else if (character == u"?" || character == u"/") {
-        CheatSheet::toggle();
+        target.toggleCheatSheet();
     } else if (character == u"w") {
-        controller.toggleBoard(Board::white);
+        target.toggleBoard(Board::white);
     } else if (character == u"k") {
-        controller.toggleBoard(Board::black);
+        target.toggleBoard(Board::black);
     } else if (character == u"g") {
         state.setFill(!state.fill());
-        toast(state.fill(), QStringLiteral("Filled shapes"), QStringLiteral("Outlined shapes"),
+        toast(target, state.fill(), QStringLiteral("Filled shapes"), QStringLiteral("Outlined shapes"),
               QStringLiteral("square.fill"));
     } else if (character == u"v") {
         state.setDashed(!state.dashed());
-        toast(state.dashed(), QStringLiteral("Dashed strokes"), QStringLiteral("Solid strokes"),
+        toast(target, state.dashed(), QStringLiteral("Dashed strokes"), QStringLiteral("Solid strokes"),
               QStringLiteral("line.3.horizontal"));
     } else if (character == u"z") {
         state.setAutoErase(!state.autoErase());
-        toast(state.autoErase(), QStringLiteral("Auto-erase on"), QStringLiteral("Auto-erase off"),
+        toast(target, state.autoErase(), QStringLiteral("Auto-erase on"), QStringLiteral("Auto-erase off"),
               QStringLiteral("timer"));
     } else if (character == u"i") {
         const bool on = !Prefs::boolFor(Pref::annotateInteractiveMode);
         Prefs::setBool(Pref::annotateInteractiveMode, on);
         // Fn never reaches X11, so the interactive key is bound to Right Ctrl: name the key held.
-        toast(on, QStringLiteral("Interactive mode available (hold Right Ctrl)"),
+        toast(target, on, QStringLiteral("Interactive mode available (hold Right Ctrl)"),
               QStringLiteral("Interactive mode off"), QStringLiteral("cursorarrow.click.2"));
     } else if (const std::optional<AnnotateTool> tool = Tools::fromKey(character)) {
-        controller.select(*tool);
+        target.select(*tool);
     } else {
         return false;
     }
@@ -132,12 +134,12 @@ bool plainKey(AnnotateController& controller, const KeyEvent& event, const QStri
 
 } // namespace
 
-bool AnnotateController::handleKey(const KeyEvent& event, Canvas& canvas)
+bool handle(const KeyEvent& event, Canvas& canvas, KeyCommandTarget& target)
 {
     const bool command = event.modifiers.testFlag(Modifier::command);
     switch (event.keyCode) {
     case kTab:
-        toggleToolbar();
+        target.toggleToolbar();
         return true;
     case kDelete:
     case kForwardDelete:
@@ -147,36 +149,37 @@ bool AnnotateController::handleKey(const KeyEvent& event, Canvas& canvas)
             canvas.undo();
         return true;
     case kEscape:
-        return handleEscape(&canvas);
+        return escape(&canvas, target);
     default:
         break;
     }
 
     const QString character = event.charactersIgnoringModifiers.toLower();
     if (command)
-        return commandKey(*this, character, event.modifiers.testFlag(Modifier::shift), canvas);
+        return commandKey(target, character, event.modifiers.testFlag(Modifier::shift), canvas);
 
     if (const std::optional<int> digit = digitOf(event.keyCode)) {
-        digitKey(*m_state, *digit, event.modifiers, canvas);
-        redrawAll();
+        digitKey(target, *digit, event.modifiers, canvas);
+        target.redrawAll();
         return true;
     }
-    return plainKey(*this, event, character, canvas);
+    return plainKey(target, event, character, canvas);
 }
 
-bool AnnotateController::handleEscape(Canvas* canvas)
+bool escape(Canvas* canvas, KeyCommandTarget& target)
 {
-    if (m_state->drawer()) {
-        m_state->setDrawer(std::nullopt);
+    AnnotateState& state = target.state();
+    if (state.drawer()) {
+        state.setDrawer(std::nullopt);
     } else if (canvas && canvas->selectedID()) {
         canvas->setSelectedID(std::nullopt);
-        redrawAll();
-    } else if (CheatSheet::isOpen()) {
-        CheatSheet::close();
+        target.redrawAll();
+    } else if (target.isCheatSheetOpen()) {
+        target.closeCheatSheet();
     } else {
-        hide();
+        target.hide();
     }
     return true;
 }
 
-} // namespace scrivio
+} // namespace scrivio::KeyCommands

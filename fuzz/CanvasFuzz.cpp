@@ -28,6 +28,7 @@ namespace scrivio {
 namespace {
 
 constexpr QSizeF kCanvasSize(1000, 800);
+constexpr qsizetype kMostItems = 2000;
 
 quint64 g_events = 0;
 QElapsedTimer g_running;
@@ -182,7 +183,14 @@ public:
     void closeCheatSheet() override { m_cheatSheetOpen = false; }
     void captureScreenshot(bool) override { m_canvas->commitText(); }
     void copyAnnotations() override { m_clipboard.copy(m_canvas->items()); }
-    void pasteAnnotations() override { m_clipboard.pasteInto(*m_canvas, m_clock); }
+    // Copying everything and pasting it, again and again, doubles the items each time: a few dozen
+    // events would reach millions of items and time out without finding anything. Pastes stop at
+    // a size no slide carries.
+    void pasteAnnotations() override
+    {
+        if (m_canvas->items().size() + m_clipboard.items().size() <= kMostItems)
+            m_clipboard.pasteInto(*m_canvas, m_clock);
+    }
     // The canvas cannot go while one of its calls runs: the session ends after the event.
     void hide() override { m_endSession = true; }
     void toast(const QString&, const QString&) override {}

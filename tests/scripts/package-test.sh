@@ -49,6 +49,7 @@ if [[ "${2:-}" == --clean-root ]]; then
         --no-install-recommends "/tmp/$(basename "$deb")" xdg-utils; } > "$work/apt.log" 2>&1 ||
         { tail -n 20 "$work/apt.log" >&2; fail "apt-get install in the clean root"; }
     cp -n "$root/var/cache/apt/archives/"*.deb "$cache/apt/" 2> /dev/null || true
+    # shellcheck disable=SC2016 # dpkg-query expands the format itself
     echo "clean root: $(in_root dpkg-query -W -f '${binary:Package}\n' | wc -l) packages, $(du -sm "$root" | cut -f1) MB"
 
     version=$(in_root scrivio --version) || fail "scrivio --version in the clean root"

@@ -2,6 +2,7 @@
 
 #include "core/annotate/AnnotateState.h"
 #include "core/annotate/Canvas.h"
+#include "core/hotkeys/KeyCodes.h"
 #include "core/settings/Prefs.h"
 
 #include <algorithm>
@@ -10,13 +11,6 @@
 namespace scrivio::KeyCommands {
 
 namespace {
-
-constexpr int kTab = 48;
-constexpr int kDelete = 51;
-constexpr int kForwardDelete = 117;
-constexpr int kEscape = 53;
-constexpr int kLeftBracket = 33;
-constexpr int kRightBracket = 30;
 
 // The top-row digit keys by key code, read by position so that every layout gets colours and widths
 // from the same keys.
@@ -96,9 +90,10 @@ void resize(AnnotateState& state, int step, Canvas& canvas)
 bool plainKey(KeyCommandTarget& target, const KeyEvent& event, const QString& character, Canvas& canvas)
 {
     AnnotateState& state = target.state();
-    if (character == u"[" || character == u"-" || event.keyCode == kLeftBracket) {
+    if (character == u"[" || character == u"-" || event.keyCode == KeyCodes::kLeftBracket) {
         resize(state, -1, canvas);
-    } else if (character == u"]" || character == u"+" || character == u"=" || event.keyCode == kRightBracket) {
+    } else if (character == u"]" || character == u"+" || character == u"=" ||
+               event.keyCode == KeyCodes::kRightBracket) {
         resize(state, +1, canvas);
     } else if (character == u"?" || character == u"/") {
         target.toggleCheatSheet();
@@ -138,17 +133,17 @@ bool handle(const KeyEvent& event, Canvas& canvas, KeyCommandTarget& target)
 {
     const bool command = event.modifiers.testFlag(Modifier::command);
     switch (event.keyCode) {
-    case kTab:
+    case KeyCodes::kTab:
         target.toggleToolbar();
         return true;
-    case kDelete:
-    case kForwardDelete:
+    case KeyCodes::kDelete:
+    case KeyCodes::kForwardDelete:
         if (command)
             canvas.clear();
         else if (!canvas.deleteSelection())
             canvas.undo();
         return true;
-    case kEscape:
+    case KeyCodes::kEscape:
         return escape(&canvas, target);
     default:
         break;

@@ -1,5 +1,6 @@
 #include "core/keystrokes/KeystrokeText.h"
 
+#include "core/hotkeys/KeyCodes.h"
 #include "core/hotkeys/KeyCombo.h"
 #include "core/hotkeys/KeyNames.h"
 
@@ -12,17 +13,8 @@ namespace scrivio {
 
 namespace {
 
-constexpr quint32 kEsc = 53;
 constexpr quint32 kUnnamedKey = 0xFFFF;
 constexpr quint32 kCombinationModifiers = ModifierMask::control | ModifierMask::option | ModifierMask::command;
-
-// Right Super, Super, Shift, Caps Lock, Alt, Right Shift, Right Alt, Ctrl, Right Ctrl, and the
-// function modifier. The window system reports them going down like any key; they only change
-// what the next key means.
-bool isModifierKey(quint32 keyCode)
-{
-    return keyCode >= 54 && keyCode <= 63;
-}
 
 const KeyNames::SpecialKey* specialKey(quint32 keyCode)
 {
@@ -36,7 +28,7 @@ const KeyNames::SpecialKey* specialKey(quint32 keyCode)
 
 KeystrokePath keystrokePath(const KeyPress& key, KeystrokeMode mode)
 {
-    if (isModifierKey(key.keyCode) || key.keyCode == kUnnamedKey)
+    if (KeyCodes::isModifier(key.keyCode) || key.keyCode == kUnnamedKey)
         return KeystrokePath::ignored;
     const bool combination = key.modifiers & kCombinationModifiers;
     const KeyNames::SpecialKey* special = specialKey(key.keyCode);
@@ -48,7 +40,7 @@ KeystrokePath keystrokePath(const KeyPress& key, KeystrokeMode mode)
     if (combination)
         return KeystrokePath::shortcut;
     const bool functionKey = special && special->name[0] == u'F';
-    if (key.keyCode == kEsc || functionKey)
+    if (key.keyCode == KeyCodes::kEscape || functionKey)
         return KeystrokePath::shortcut;
     return KeystrokePath::ignored;
 }

@@ -1,15 +1,10 @@
 #include "core/settings/ShortcutRecording.h"
 
+#include "core/hotkeys/KeyCodes.h"
 #include "core/hotkeys/KeyNames.h"
 
 namespace scrivio::ShortcutRecording {
 namespace {
-
-constexpr quint32 kEscape = 53;
-constexpr quint32 kDelete = 51;
-// Right Super, Super, Shift, Caps Lock, Alt, Ctrl, Right Shift, Right Alt, Right Ctrl, Fn.
-constexpr quint32 kFirstModifierKey = 54;
-constexpr quint32 kLastModifierKey = 63;
 
 bool isFunctionKey(quint32 keyCode)
 {
@@ -26,11 +21,11 @@ Outcome keyPressed(std::optional<quint32> pressed, quint32 modifiers)
     if (!pressed)
         return {Step::refuse, {}};
     const quint32 keyCode = *pressed;
-    if (keyCode == kEscape)
+    if (keyCode == KeyCodes::kEscape)
         return {Step::cancel, {}};
-    if (keyCode == kDelete)
+    if (keyCode == KeyCodes::kDelete)
         return {Step::remove, {}};
-    if (keyCode >= kFirstModifierKey && keyCode <= kLastModifierKey)
+    if (KeyCodes::isModifier(keyCode))
         return {Step::ignore, {}};
     constexpr quint32 known =
         ModifierMask::command | ModifierMask::shift | ModifierMask::option | ModifierMask::control;

@@ -70,8 +70,7 @@ void AppDelegate::launched()
                         QStringLiteral(" is repaired or removed"),
                     Toast::warningSymbol, 4.0);
     });
-    Platform::instance().windows().setCompositorObserver(
-        [](bool) { AnnotateController::shared().compositorChanged(); });
+    Platform::instance().windows().setCompositorObserver(&Features::compositorChanged);
     connect(new DisplayChanges(this), &DisplayChanges::changed, this, &AppDelegate::screensChanged);
     if (Prefs::boolFor(Pref::highlightAtLaunch)) {
         CursorOverlayController::shared().setHighlightOn(true);

@@ -5,6 +5,7 @@
 #include "ui/annotate/AnnotateController.h"
 #include "ui/cursor/CursorOverlayController.h"
 #include "ui/keystrokes/KeystrokeHUD.h"
+#include "ui/overlay/OverlayPanel.h"
 #include "ui/timer/PresentationTimer.h"
 #include "ui/toast/Toast.h"
 #include "ui/zoom/ZoomController.h"
@@ -14,6 +15,11 @@ namespace scrivio::Features {
 namespace {
 
 constexpr double kToastSeconds = 1.4;
+
+void spotlightNeedsCompositor()
+{
+    Toast::show(QStringLiteral("Spotlight needs a compositing manager"), Toast::warningSymbol, kToastSeconds);
+}
 
 } // namespace
 
@@ -52,7 +58,7 @@ void perform(HotKeyAction action)
         // Dimming live content needs a compositor to blend it; without one the whole display would
         // turn black.
         if (!cursor.spotlightOn() && !Platform::instance().windows().hasCompositor()) {
-            Toast::show(QStringLiteral("Spotlight needs a compositing manager"), Toast::warningSymbol, kToastSeconds);
+            spotlightNeedsCompositor();
             break;
         }
         cursor.setSpotlightOn(!cursor.spotlightOn());
@@ -106,6 +112,21 @@ bool isOn(HotKeyAction action)
         return false; // one-shot actions
     }
     return false;
+}
+
+void compositorChanged(bool running)
+{
+    // Shown overlays chose their shapes, opaque rings or still pictures for whether a compositor
+    // blends: each is made again for what runs now.
+    OverlayPanel::reapplyVisibleShapes();
+    CursorOverlayController& cursor = CursorOverlayController::shared();
+    if (!running && cursor.spotlightOn()) {
+        cursor.setSpotlightOn(false);
+        spotlightNeedsCompositor();
+    }
+    cursor.rebuildWindows();
+    AnnotateController::shared().compositorChanged();
+    ZoomController::shared().compositorChanged();
 }
 
 } // namespace scrivio::Features

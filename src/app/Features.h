@@ -8,5 +8,8 @@ namespace scrivio::Features {
 void perform(HotKeyAction action);
 // Whether a feature is on, for the menu's check marks. One-shot actions are never on.
 bool isOn(HotKeyAction action);
+// After a compositing manager started or stopped: what is shown adapts, and the spotlight, which
+// cannot dim without one, goes off with a word why.
+void compositorChanged(bool running);
 
 } // namespace scrivio::Features

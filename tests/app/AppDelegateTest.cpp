@@ -1,11 +1,20 @@
 #include "app/AppDelegate.h"
 
 #include "app/Features.h"
+#include "core/Screens.h"
+#include "platform/fake/FakePlatform.h"
 #include "support/TestSupport.h"
 #include "ui/annotate/AnnotateController.h"
 #include "ui/annotate/AnnotationSession.h"
+#include "ui/cursor/CursorEffectsSession.h"
+#include "ui/cursor/CursorOverlayController.h"
+#include "ui/cursor/CursorOverlayView.h"
+#include "ui/overlay/OverlayPanel.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/SettingsWindow.h"
+#include "ui/timer/PresentationTimer.h"
+#include "ui/timer/TimerPill.h"
+#include "ui/toast/Toast.h"
 #include "ui/zoom/ZoomController.h"
 
 #include <QCoreApplication>
@@ -98,6 +107,54 @@ TEST_F(AppDelegateTest, ADisplayChangeRestartsTheZoomInItsModeWithoutZoomOff)
     EXPECT_FALSE(Features::isOn(HotKeyAction::zoomFullScreen));
     Features::perform(HotKeyAction::zoom);
     EXPECT_FALSE(Features::isOn(HotKeyAction::zoom));
+}
+
+TEST_F(AppDelegateTest, ACompositorStoppingAndStartingRemakesWhatShows)
+{
+    AppDelegate delegate({});
+    delegate.launched();
+    auto& windows = static_cast<FakePlatform&>(Platform::instance()).fakeWindows();
+    windows.setPointer({500, 500});
+    CursorOverlayController& cursor = CursorOverlayController::shared();
+    Features::perform(HotKeyAction::highlight);
+    Features::perform(HotKeyAction::spotlight);
+    Features::perform(HotKeyAction::timer);
+    Features::perform(HotKeyAction::zoom);
+    ASSERT_TRUE(cursor.spotlightOn());
+    ZoomController& zoom = ZoomController::shared();
+    const quint64 zoomed = zoom.generation();
+    OverlayPanel* pill = PresentationTimer::shared().pill()->panel();
+    const auto shapeOf = [&](const QWidget* window) { return windows.record(window->windowHandle()).visibleShape; };
+    const auto shownCursorPanels = [&] {
+        int shown = 0;
+        for (const QScreen* screen : QGuiApplication::screens())
+            shown += cursor.session()->viewOn(Screens::displayID(screen))->window()->isVisible();
+        return shown;
+    };
+    ASSERT_TRUE(shapeOf(pill).isEmpty()) << "blended while a compositor runs";
+    ASSERT_EQ(shownCursorPanels(), 2);
+
+    std::fflush(stdout);
+    qputenv("QUELVIX_STDOUT", "");
+    testing::internal::CaptureStdout();
+    windows.setCompositor(false);
+    const std::string output = testing::internal::GetCapturedStdout();
+    qunsetenv("QUELVIX_STDOUT");
+    EXPECT_FALSE(cursor.spotlightOn()) << "it would turn the displays black";
+    EXPECT_EQ(timesIn(output, "toast: Spotlight needs a compositing manager"), 1) << output;
+    EXPECT_TRUE(cursor.highlightOn());
+    EXPECT_EQ(shownCursorPanels(), 1) << "opaque rings, only on the display with the pointer";
+    EXPECT_FALSE(shapeOf(pill).isEmpty()) << "the pill is shaped to its capsule at once";
+    EXPECT_FALSE(shapeOf(Toast::panel()).isEmpty());
+    EXPECT_TRUE(zoom.isActive());
+    EXPECT_GT(zoom.generation(), zoomed) << "the lens started again, shaped";
+
+    windows.setCompositor(true);
+    EXPECT_TRUE(shapeOf(pill).isEmpty());
+    EXPECT_EQ(shownCursorPanels(), 2) << "translucent again, on every display";
+    Features::perform(HotKeyAction::zoom);
+    Features::perform(HotKeyAction::highlight);
+    Features::perform(HotKeyAction::timer);
 }
 
 TEST_F(AppDelegateTest, EveryEntryPointOpensTheSettingsWindow)

@@ -3,6 +3,7 @@
 #include "core/Screens.h"
 #include "platform/Platform.h"
 
+#include <QApplication>
 #include <QWindow>
 
 namespace scrivio {
@@ -77,6 +78,14 @@ void OverlayPanel::setVisibleShape(const QRegion& region)
     m_visibleShape = region;
     if (QWindow* window = nativeWindow())
         applyVisibleShape(window);
+}
+
+void OverlayPanel::reapplyVisibleShapes()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* panel = qobject_cast<OverlayPanel*>(widget))
+            if (QWindow* window = panel->nativeWindow())
+                panel->applyVisibleShape(window);
 }
 
 void OverlayPanel::applyVisibleShape(QWindow* window)

@@ -43,6 +43,8 @@ public:
     // so that transparent margins and corners do not show black); empty for all of it. With a
     // compositor the whole window shows and blends.
     void setVisibleShape(const QRegion& region);
+    // Applies every shown panel's visible shape again, after a compositor started or stopped.
+    static void reapplyVisibleShapes();
     // Left out of our own screen captures. While such a panel shows, it holds the capture (see
     // ScreenGrabber), from before it is mapped.
     bool isNeverCaptured() const { return m_neverCaptured; }

@@ -163,6 +163,12 @@ void ZoomController::screensChanged()
         restart();
 }
 
+void ZoomController::compositorChanged()
+{
+    if (m_active)
+        restart();
+}
+
 void ZoomController::restart()
 {
     // Held across the gap, so that the window system keeps the windows apart from one zoom to the next.

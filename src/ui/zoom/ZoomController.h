@@ -42,6 +42,8 @@ public:
     void stop(bool silently);
     // After a display change: the same mode again on the display under the pointer, without "Zoom off".
     void screensChanged();
+    // The lens is shaped, and nothing dimmed, without a compositor: a zoom shown starts again.
+    void compositorChanged();
     // After a preference change: the level, the lens and the dim as they are now.
     void refresh();
 

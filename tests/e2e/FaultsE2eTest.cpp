@@ -317,14 +317,17 @@ TEST(FaultsE2eTest, TheTrayIconComesBackWithItsHost)
 }
 
 // The session runs without a compositing manager: this test starts its own, to kill it.
-TEST(FaultsE2eTest, ACompositorKilledAndStartedAgainLosesNoDrawingAndBlacksNothingOut)
+// Starts picom and waits until it owns the compositing manager's selection.
+bool startPicom(QProcess& picom)
 {
     const XServer x;
-    const auto startPicom = [&](QProcess& picom) {
-        picom.start(QStringLiteral("picom"),
-                    {QStringLiteral("--backend"), QStringLiteral("xrender"), QStringLiteral("--no-vsync")});
-        return picom.waitForStarted(5000) && waitUntil([&] { return x.selectionOwned("_NET_WM_CM_S0"); }, 10s);
-    };
+    picom.start(QStringLiteral("picom"),
+                {QStringLiteral("--backend"), QStringLiteral("xrender"), QStringLiteral("--no-vsync")});
+    return picom.waitForStarted(5000) && waitUntil([&] { return x.selectionOwned("_NET_WM_CM_S0"); }, 10s);
+}
+
+TEST(FaultsE2eTest, ACompositorKilledAndStartedAgainLosesNoDrawingAndBlacksNothingOut)
+{
     QProcess picom;
     ASSERT_TRUE(startPicom(picom)) << "picom runs";
     const auto work = showColourWindow({100, 100, 900, 700}, kBackdrop);
@@ -357,6 +360,36 @@ TEST(FaultsE2eTest, ACompositorKilledAndStartedAgainLosesNoDrawingAndBlacksNothi
     work->update();
     EXPECT_TRUE(waitForPixel(below, kGreen, 5s)) << std::hex << rootPixel(below);
     EXPECT_TRUE(isNear(rootPixel(stroke), kRed)) << "still over the window";
+    app.stop();
+    again.kill();
+    again.waitForFinished(2000);
+}
+
+TEST(FaultsE2eTest, ACompositorKilledUnderTheCursorHighlightBlacksNothingOut)
+{
+    QProcess picom;
+    ASSERT_TRUE(startPicom(picom)) << "picom runs";
+    const auto work = showColourWindow({100, 100, 1200, 800}, kBackdrop);
+    App app;
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("launched v")));
+    moveMouse({500, 400});
+    ASSERT_EQ(app.runAgain({QStringLiteral("scrivio://highlight")}), 0);
+    const QPoint away(1000, 700); // on both displays' overlay, far from the pointer
+    ASSERT_TRUE(waitUntil([] { return !isNear(rootPixel({500, 400}), kBackdrop, 8); })) << "the highlight shows";
+    ASSERT_TRUE(isNear(rootPixel(away), kBackdrop, 2)) << std::hex << rootPixel(away);
+
+    picom.kill();
+    picom.waitForFinished(2000);
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("compositing manager stopped")));
+    // The full-display overlay would show its transparent pixels as black.
+    EXPECT_TRUE(waitForPixel(away, kBackdrop, 5s, 2)) << "not black: " << std::hex << rootPixel(away);
+    EXPECT_TRUE(waitUntil([] { return !isNear(rootPixel({528, 400}), kBackdrop, 8); })) << "the ring shows";
+
+    QProcess again;
+    ASSERT_TRUE(startPicom(again));
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("compositing manager started")));
+    EXPECT_TRUE(waitForPixel(away, kBackdrop, 5s, 2)) << std::hex << rootPixel(away);
     app.stop();
     again.kill();
     again.waitForFinished(2000);

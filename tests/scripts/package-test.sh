@@ -18,6 +18,15 @@ fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
+# What the installed program printed for --version, and what xdg-mime named as the URL handler.
+expect_version() {
+    [[ "$1" == *Scrivio* ]] || fail "--version printed: $1"
+    echo "version: $1"
+}
+expect_handler() {
+    [[ "$1" == scrivio.desktop ]] || fail "x-scheme-handler/scrivio is handled by '$1'"
+    echo "handler: $1"
+}
 
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" > "$work/cpack.log" 2>&1) ||
     { cat "$work/cpack.log" >&2; fail "cpack"; }
@@ -53,15 +62,13 @@ if [[ "${2:-}" == --clean-root ]]; then
     echo "clean root: $(in_root dpkg-query -W -f '${binary:Package}\n' | wc -l) packages, $(du -sm "$root" | cut -f1) MB"
 
     version=$(in_root scrivio --version) || fail "scrivio --version in the clean root"
-    [[ "$version" == *Scrivio* ]] || fail "--version printed: $version"
-    echo "version: $version"
+    expect_version "$version"
     in_root scrivio --help | grep -q annotate || fail "--help lists no actions"
     status=0
     in_root scrivio no-such-action > /dev/null 2>&1 || status=$?
     ((status == 2)) || fail "a misused word exits $status, not 2"
     handler=$(in_root xdg-mime query default x-scheme-handler/scrivio)
-    [[ "$handler" == scrivio.desktop ]] || fail "x-scheme-handler/scrivio is handled by '$handler'"
-    echo "handler: $handler"
+    expect_handler "$handler"
     echo "PASS"
     exit 0
 fi
@@ -80,8 +87,7 @@ for file in bin/scrivio libexec/scrivio/scrivio-app share/applications/scrivio.d
 done
 
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/scrivio" --version) || fail "scrivio --version"
-[[ "$version" == *Scrivio* || "$version" == *scrivio* ]] || fail "--version printed: $version"
-echo "version: $version"
+expect_version "$version"
 
 appstreamcli validate --no-net "$prefix/share/metainfo/io.github.scrivio.Scrivio.metainfo.xml" > /dev/null ||
     fail "metainfo does not validate"
@@ -91,6 +97,5 @@ desktop-file-validate "$prefix/share/applications/scrivio.desktop" || fail "menu
 update-desktop-database "$prefix/share/applications"
 handler=$(env XDG_DATA_DIRS="$prefix/share" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \
     XDG_CONFIG_DIRS="$work/config" XDG_CURRENT_DESKTOP= DE= xdg-mime query default x-scheme-handler/scrivio)
-[[ "$handler" == scrivio.desktop ]] || fail "x-scheme-handler/scrivio is handled by '$handler'"
-echo "handler: $handler"
+expect_handler "$handler"
 echo "PASS"

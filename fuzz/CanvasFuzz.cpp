@@ -8,12 +8,12 @@
 
 #include "CanvasRules.h"
 #include "FuzzSupport.h"
-#include "core/Clock.h"
 #include "core/annotate/AnnotateState.h"
 #include "core/annotate/AnnotationClipboard.h"
 #include "core/annotate/Canvas.h"
 #include "core/annotate/KeyCommands.h"
 #include "core/settings/Prefs.h"
+#include "support/ManualClock.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -50,16 +50,6 @@ private:
     const uint8_t* m_data;
     size_t m_size;
     size_t m_at = 0;
-};
-
-class FuzzClock final : public Clock {
-public:
-    double monotonic() const override { return m_now; }
-    double wall() const override { return 1.8e9 + m_now; }
-    void advance(double seconds) { m_now += seconds; }
-
-private:
-    double m_now = 1000;
 };
 
 struct IdleTicker final : FrameTicker {};
@@ -557,7 +547,7 @@ private:
         }
     }
 
-    FuzzClock m_clock;
+    test::ManualClock m_clock;
     AnnotateState m_state;
     AnnotationClipboard m_clipboard;
     std::unique_ptr<Canvas> m_canvas;

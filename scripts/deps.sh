@@ -32,7 +32,7 @@ PACKAGES=(
     xterm
     desktop-file-utils
     # the Debian package and its check
-    dpkg-dev appstream debootstrap
+    dpkg-dev appstream debootstrap curl
     # fonts and the icon theme the symbols come from
     fonts-dejavu-core fonts-dejavu-extra fonts-noto-core fonts-comfortaa breeze-icon-theme
 )
